@@ -1,0 +1,76 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  CACHE_LIMIT, cacheLookup, cacheStore, invalidateRenders, renderUnlessStale,
+} from '../../ui/reader/render-cache.js';
+
+const freshState = () => ({ renderSeq: 0, renderCache: new Map() });
+const keys = (state) => [...state.renderCache.keys()];
+
+function deferred() {
+  let resolve;
+  const promise = new Promise((r) => { resolve = r; });
+  return { promise, resolve };
+}
+
+test('eight renders in a row evict the first; a hit before the eighth spares it', () => {
+  const plain = freshState();
+  for (let p = 1; p <= 8; p += 1) cacheStore(plain.renderCache, p, `c${p}`, 1);
+  assert.equal(plain.renderCache.size, CACHE_LIMIT);
+  assert.deepEqual(keys(plain), [2, 3, 4, 5, 6, 7, 8]);
+
+  const touched = freshState();
+  for (let p = 1; p <= 7; p += 1) cacheStore(touched.renderCache, p, `c${p}`, 1);
+  assert.equal(cacheLookup(touched.renderCache, 1, 1), 'c1');
+  cacheStore(touched.renderCache, 8, 'c8', 1);
+  assert.deepEqual(keys(touched), [3, 4, 5, 6, 7, 1, 8]);
+});
+
+test('lookup matches the key kind and the scale within 1e-6', () => {
+  const { renderCache } = freshState();
+  cacheStore(renderCache, 4, 'page4', 0.8675);
+  cacheStore(renderCache, 's4', 'spread4', 0.8675);
+  assert.equal(cacheLookup(renderCache, 4, 0.8675 + 5e-7), 'page4');
+  assert.equal(cacheLookup(renderCache, '4', 0.8675), null); // a number key never equals a text key
+  assert.equal(cacheLookup(renderCache, 's4', 0.8675), 'spread4');
+  assert.equal(cacheLookup(renderCache, 4, 0.8675 * 1.25), null); // another zoom: a miss
+  assert.equal(cacheLookup(renderCache, 5, 0.8675), null);
+});
+
+test('replacing a key keeps its place; only a hit moves it', () => {
+  const { renderCache } = freshState();
+  for (const p of [1, 2, 3]) cacheStore(renderCache, p, `c${p}`, 1);
+  cacheStore(renderCache, 1, 'c1-again', 1);
+  assert.deepEqual([...renderCache.keys()], [1, 2, 3]);
+  assert.equal(renderCache.get(1).canvas, 'c1-again');
+});
+
+test('a render overtaken by an invalidation is dropped; a fresh one is cached', async () => {
+  const state = freshState();
+  cacheStore(state.renderCache, 9, 'old', 1);
+
+  const slow = deferred();
+  const overtaken = renderUnlessStale(state, 3, 1, () => slow.promise);
+  invalidateRenders(state); // e.g. a zoom change while page 3 renders
+  assert.equal(state.renderSeq, 1);
+  assert.equal(state.renderCache.size, 0);
+  const fresh = renderUnlessStale(state, 3, 1.5, async () => 'new3');
+  slow.resolve('stale3');
+
+  assert.equal(await overtaken, null);
+  assert.equal(await fresh, 'new3');
+  assert.deepEqual([...state.renderCache.entries()], [[3, { canvas: 'new3', scale: 1.5 }]]);
+});
+
+test('two renders of one key in one generation: the later to finish stays cached', async () => {
+  const state = freshState();
+  const first = deferred();
+  const second = deferred();
+  const a = renderUnlessStale(state, 2, 1, () => first.promise);
+  const b = renderUnlessStale(state, 2, 1, () => second.promise);
+  second.resolve('b');
+  await b;
+  first.resolve('a');
+  await a;
+  assert.equal(state.renderCache.get(2).canvas, 'a');
+});
