@@ -1,0 +1,134 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  readerNavFromKey, pageKeyAction, shortcutFor, escapeStep, wheelZoomStep,
+  logicalYOf, topbarRevealFor,
+} from '../../ui/reader/key-map.js';
+
+const key = (k, mods = {}) => ({ key: k, code: '', ctrlKey: false, altKey: false, metaKey: false, shiftKey: false, ...mods });
+const reading = { docOpen: true, field: null };
+const startScreen = { docOpen: false, field: null };
+
+test('page keys by key value or physical code', () => {
+  const cases = [
+    ['Home', '', 'home'], ['End', '', 'end'],
+    ['ArrowRight', '', 1], ['ArrowDown', '', 1], ['PageDown', '', 1],
+    ['ArrowLeft', '', -1], ['ArrowUp', '', -1], ['PageUp', '', -1],
+    ['Unidentified', 'ArrowRight', 1], ['x', 'PageUp', -1],
+    ['a', 'KeyA', 0], ['Enter', 'Enter', 0],
+  ];
+  for (const [k, code, want] of cases) assert.equal(readerNavFromKey({ key: k, code }), want, `${k}/${code}`);
+});
+
+test('page keys act only while reading, outside the fields, without Ctrl/Alt/Meta', () => {
+  assert.equal(pageKeyAction(key('ArrowRight', { shiftKey: true }), reading), 1);
+  assert.equal(pageKeyAction(key('ArrowRight', { ctrlKey: true }), reading), null);
+  assert.equal(pageKeyAction(key('ArrowRight', { altKey: true }), reading), null);
+  assert.equal(pageKeyAction(key('ArrowRight', { metaKey: true }), reading), null);
+  assert.equal(pageKeyAction(key('ArrowUp'), { docOpen: true, field: 'jumpInput' }), null);
+  assert.equal(pageKeyAction(key('Home'), { docOpen: true, field: 'langRequestNote' }), null);
+  assert.equal(pageKeyAction(key('ArrowRight'), startScreen), null);
+  assert.equal(pageKeyAction(key('q'), reading), null);
+});
+
+test('shortcut table while reading', () => {
+  const act = (k, mods) => {
+    const hit = shortcutFor(key(k, mods), reading);
+    return hit && [hit.action, ...hit.args];
+  };
+  const cases = [
+    ['o', { ctrlKey: true }, ['pickAndOpen']],
+    ['O', { ctrlKey: true, shiftKey: true }, ['pickAndOpen']],
+    ['g', { ctrlKey: true }, ['openJumpBox', true]],
+    ['0', { ctrlKey: true }, ['setZoom', 1]],
+    ['1', { ctrlKey: true, altKey: true }, ['moveToPrimaryMonitor']],
+    ['2', { ctrlKey: true }, ['moveToSecondaryMonitor']],
+    ['f', {}, ['toggleFullscreen']],
+    ['F', { shiftKey: true }, ['toggleFullscreen']],
+    ['f', { metaKey: true }, null],
+    ['f', { ctrlKey: true }, null],
+    ['r', { metaKey: true }, ['cycleRotation']],
+    ['r', { ctrlKey: true }, null],
+    ['B', {}, ['toggleBookmark']],
+    ['b', { altKey: true }, null],
+    ['d', {}, ['toggleSpread']],
+    ['u', {}, ['togglePartZoom', 'top']],
+    ['M', {}, ['togglePartZoom', 'middle']],
+    ['l', {}, ['togglePartZoom', 'bottom']],
+    [' ', {}, ['toggleHintOverlay']],
+    [' ', { shiftKey: true }, null],
+    ['o', {}, null],
+    ['0', {}, null],
+    ['Escape', {}, ['escape']],
+    ['Escape', { shiftKey: true }, ['escape']],
+    ['x', {}, null],
+  ];
+  for (const [k, mods, want] of cases) assert.deepEqual(act(k, mods), want, `${k} ${JSON.stringify(mods)}`);
+  assert.equal(shortcutFor(key('b'), reading).prevent, true);
+  assert.equal(shortcutFor(key('Escape'), reading).prevent, false);
+});
+
+test('with no document only the start-screen shortcuts reach actions; Space and Escape do nothing', () => {
+  const act = (k, mods) => shortcutFor(key(k, mods), startScreen)?.action ?? null;
+  assert.equal(act('f'), 'toggleFullscreen');
+  assert.equal(act('r'), 'cycleRotation');
+  assert.equal(act('d'), 'toggleSpread');
+  assert.equal(act('o', { ctrlKey: true }), 'pickAndOpen');
+  assert.equal(act('1', { ctrlKey: true }), 'moveToPrimaryMonitor');
+  assert.equal(act('2', { ctrlKey: true }), 'moveToSecondaryMonitor');
+  assert.equal(act(' '), null);
+  assert.equal(act('Escape'), null);
+  assert.equal(act('ArrowRight'), null);
+});
+
+test('text fields keep their keys except Enter and Escape', () => {
+  const inField = (field, k) => {
+    const hit = shortcutFor(key(k), { docOpen: true, field });
+    return hit && [hit.action, hit.prevent];
+  };
+  assert.deepEqual(inField('langRequestInput', 'Enter'), ['sendLangRequest', true]);
+  assert.deepEqual(inField('langRequestInput', 'Escape'), ['closeLangRequestBox', false]);
+  assert.deepEqual(inField('langRequestNote', 'Escape'), ['closeLangRequestBox', false]);
+  assert.equal(inField('langRequestNote', 'Enter'), null);
+  assert.equal(inField('langRequestInput', 'b'), null);
+  assert.deepEqual(inField('jumpInput', 'Enter'), ['jumpFromInput', false]);
+  assert.deepEqual(inField('jumpInput', 'Escape'), ['closeJumpBox', false]);
+  assert.equal(inField('jumpInput', 'f'), null);
+  assert.equal(shortcutFor(key('Escape'), { docOpen: false, field: 'jumpInput' }).action, 'closeJumpBox');
+});
+
+test('Escape closes the first thing open, then leaves full screen or goes home', () => {
+  const all = { hintOpen: true, partZoom: 'top', langBoxOpen: true, panelOpen: true, hosted: true };
+  assert.equal(escapeStep(all), 'closeHintOverlay');
+  assert.equal(escapeStep({ ...all, hintOpen: false }), 'clearPartZoom');
+  assert.equal(escapeStep({ ...all, hintOpen: false, partZoom: null }), 'closeLangRequestBox');
+  assert.equal(escapeStep({ hintOpen: false, partZoom: null, langBoxOpen: false, panelOpen: true, hosted: true }), 'closePanels');
+  assert.equal(escapeStep({ hosted: true }), 'hostEscape');
+  assert.equal(escapeStep({ hosted: false }), 'browserEscape');
+});
+
+test('Ctrl+wheel moves the zoom one step per event within 0.5 to 4', () => {
+  const steps = (n, deltaY) => {
+    let z = 1;
+    for (let i = 0; i < n; i++) z = wheelZoomStep(z, deltaY);
+    return z;
+  };
+  assert.ok(Math.abs(steps(3, -120) - 1.331) < 1e-9);
+  assert.ok(Math.abs(steps(1, -0.01) - 1.1) < 1e-9);
+  assert.ok(steps(14, -1) < 4);
+  assert.equal(steps(15, -1), 4);
+  assert.ok(steps(7, 1) > 0.5);
+  assert.equal(steps(8, 1), 0.5);
+  assert.ok(Math.abs(wheelZoomStep(1, 0) - 1 / 1.1) < 1e-12, 'a zero delta zooms out');
+});
+
+test('top bar reveal follows the turned top edge', () => {
+  assert.equal(logicalYOf(0, 500, 30, 1000), 30);
+  assert.equal(logicalYOf(90, 980, 400, 1000), 20);
+  assert.equal(logicalYOf(270, 20, 400, 1000), 20);
+  assert.equal(topbarRevealFor(55, false), true);
+  assert.equal(topbarRevealFor(56, false), null);
+  assert.equal(topbarRevealFor(90, false), null);
+  assert.equal(topbarRevealFor(91, false), false);
+  assert.equal(topbarRevealFor(200, true), null);
+});
