@@ -409,3 +409,33 @@ describe('reading stored values back', () => {
     assert.equal(data.langRequests.at(-1).lang, 'L51');
   });
 });
+
+describe('saveProgress', () => {
+  test('records page, zoom and time of the open document and schedules one write; without a document nothing', async (t) => {
+    const { saveProgress } = await import('../../ui/reader/progress.js');
+    const { state } = await import('../../ui/reader/state.js');
+    const { store } = await import('../../ui/reader/store.js');
+    const storage = new MemoryStorage();
+    globalThis.localStorage = storage;
+    t.after(() => { delete globalThis.localStorage; Object.assign(state, { docId: null, currentPage: 1, userZoom: 1 }); });
+    t.mock.timers.enable({ apis: ['setTimeout', 'Date'], now: 1_700_000_000_000 });
+
+    saveProgress();
+    t.mock.timers.tick(SAVE_DELAY_MS);
+    assert.deepEqual(store.data.progress, {});
+    assert.equal(storage.map.size, 0);
+
+    store.data.progress['Guide.pdf|1048576'] = { bookmarks: [4] };
+    Object.assign(state, { docId: 'Guide.pdf|1048576', currentPage: 12, userZoom: 1.5 });
+    saveProgress();
+    state.currentPage = 14;
+    saveProgress();
+    assert.equal(storage.map.size, 0);
+    t.mock.timers.tick(SAVE_DELAY_MS);
+    // The mock clock has moved on by one delay since the first call.
+    assert.equal(
+      JSON.stringify(JSON.parse(storage.map.get('tovaro:store')).progress),
+      '{"Guide.pdf|1048576":{"bookmarks":[4],"page":14,"zoom":1.5,"ts":1700000000400}}',
+    );
+  });
+});
