@@ -1,0 +1,15 @@
+// Entry module of the interface: loads the engine (worker set once), keeps the element
+// references, attaches every listener, then starts the boot sequence without waiting for
+// it, so input and host events that arrive during boot already find their listeners.
+import './reader/pdf-engine.js';
+import { bindElements } from './reader/dom.js';
+import { attachStoreFlushTriggers } from './reader/store.js';
+import { start } from './reader/boot.js';
+
+bindElements();
+attachStoreFlushTriggers();
+
+// Listeners of the buttons, the file input, drag and drop, "open-pdf", the stage, keyboard,
+// wheel, pointer, resize and full screen: one attach call per module, added as they land.
+
+start();

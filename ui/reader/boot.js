@@ -1,0 +1,48 @@
+import { store } from './store.js';
+import { IS_HOSTED, invoke } from './env.js';
+import { refreshDynamicLabels } from './labels.js';
+import { showAppVersion } from './version.js';
+import { queueLaunchPath, flushPendingLaunchPaths } from './launch.js';
+import { autoloadFromQuery } from './dev-loader.js';
+import { initI18n, setupLangSelects, setupLangRequest, setupSupport, renderRecents } from './boot-placeholders.js';
+
+/** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
+async function takeLaunchDocuments() {
+  try {
+    const path = await invoke('take_launch_pdf');
+    if (path) queueLaunchPath(path);
+  } catch (err) {
+    console.error('launch pdf failed', err);
+  }
+  await flushPendingLaunchPaths();
+}
+
+async function runBootSteps() {
+  await store.init();
+  // The first table must be in force before anything that shows text is wired.
+  await initI18n(store.data.settings.locale);
+  setupLangSelects();
+  setupLangRequest();
+  setupSupport();
+  refreshDynamicLabels();
+  renderRecents();
+  await showAppVersion();
+  if (IS_HOSTED) await takeLaunchDocuments();
+  await autoloadFromQuery();
+}
+
+/**
+ * The boot sequence, started once by the entry module after every listener is attached.
+ * A failure of the catalogue ends it at that step; the listeners keep working. The root's
+ * data-boot attribute ("done" or "failed") and the console line let tests wait for its end.
+ */
+export async function start() {
+  try {
+    await runBootSteps();
+    document.documentElement.dataset.boot = 'done';
+    console.info('leafmere: boot done');
+  } catch (err) {
+    document.documentElement.dataset.boot = 'failed';
+    console.error('boot failed', err);
+  }
+}
