@@ -1,0 +1,202 @@
+// Shared harness of the browser tests: a tiny static server on 127.0.0.1 and Debian's
+// chromium driven by playwright-core, in plain-browser mode (no host bridge).
+//
+//   const session = await launch();            // server + browser
+//   const page = await session.newPage();      // fresh context: empty storage, own console log
+//   await openApp(page, session, '?file=/fixtures/pages-12.pdf');
+//   page.logs / page.errors                    // console messages and uncaught page errors
+//   await session.close();
+//
+// The server maps "/" to ui/ and "/fixtures/" to tests/fixtures/out/. PDF.js under
+// /vendor/pdfjs/ comes from ui/vendor/pdfjs/ (copied by the build) or, before any build,
+// straight from node_modules/pdfjs-dist.
+import { createServer } from 'node:http';
+import { createReadStream } from 'node:fs';
+import { stat } from 'node:fs/promises';
+import { dirname, extname, join, normalize, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { makeFixtures } from '../fixtures/make-fixtures.mjs';
+
+export const REPO = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const UI_ROOT = join(REPO, 'ui');
+export const FIXTURES_ROOT = join(REPO, 'tests', 'fixtures', 'out');
+const PDFJS_PACKAGE = join(REPO, 'node_modules', 'pdfjs-dist');
+
+export const CHROMIUM = '/usr/bin/chromium';
+export const CHROMIUM_ARGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run',
+];
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.json': 'application/json; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.pdf': 'application/pdf',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+/** The file under root for a URL path, or null when the path climbs out of root. */
+function within(root, urlPath) {
+  const file = normalize(join(root, urlPath));
+  return file === root || file.startsWith(root + sep) ? file : null;
+}
+
+/** Candidate files for a request path, in order of preference. */
+function candidates(pathname, { uiRoot, fixturesRoot }) {
+  if (pathname.startsWith('/fixtures/')) return [within(fixturesRoot, pathname.slice('/fixtures'.length))];
+  const found = [within(uiRoot, pathname === '/' ? '/index.html' : pathname)];
+  if (pathname.startsWith('/vendor/pdfjs/')) {
+    const rest = pathname.slice('/vendor/pdfjs'.length);
+    const fromBuild = /^\/pdf(\.worker)?\.mjs$/.test(rest);
+    found.push(within(fromBuild ? join(PDFJS_PACKAGE, 'legacy', 'build') : PDFJS_PACKAGE, rest));
+  }
+  return found;
+}
+
+async function regularFile(file) {
+  if (!file) return null;
+  try {
+    const info = await stat(file);
+    return info.isFile() ? info : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Starts the static server on a free port of 127.0.0.1. Answers { origin, close() }.
+ * `requests` records every path asked for, so a test can tell what the page fetched.
+ */
+export async function startServer({ uiRoot = UI_ROOT, fixturesRoot = FIXTURES_ROOT } = {}) {
+  const requests = [];
+  const server = createServer(async (req, res) => {
+    let pathname;
+    try {
+      pathname = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    requests.push(pathname);
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405).end();
+      return;
+    }
+    if (pathname === '/favicon.ico') {
+      res.writeHead(204).end();
+      return;
+    }
+    for (const file of candidates(pathname, { uiRoot, fixturesRoot })) {
+      const info = await regularFile(file);
+      if (!info) continue;
+      res.writeHead(200, {
+        'Content-Type': CONTENT_TYPES[extname(file).toLowerCase()] ?? 'application/octet-stream',
+        'Content-Length': info.size,
+        'Cache-Control': 'no-store',
+      });
+      if (req.method === 'HEAD') res.end();
+      else createReadStream(file).pipe(res);
+      return;
+    }
+    res.writeHead(404, { 'Content-Type': 'text/plain' }).end(`not found: ${pathname}`);
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  const { port } = server.address();
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    requests,
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(() => resolve());
+    }),
+  };
+}
+
+/**
+ * Starts the server and chromium. Playwright gives every launch a fresh, throw-away
+ * user-data-dir, and every newPage() its own context, so no storage leaks between tests.
+ */
+export async function launch({ server: serverOptions, launchOptions } = {}) {
+  await makeFixtures({ log: () => {} });
+  const server = await startServer(serverOptions);
+  let browser;
+  try {
+    browser = await chromium.launch({
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_ARGS,
+      ...launchOptions,
+    });
+  } catch (err) {
+    await server.close();
+    throw err;
+  }
+  const contexts = new Set();
+  return {
+    browser,
+    server,
+    origin: server.origin,
+    /** An absolute address on the server for a path such as "/index.html?file=…". */
+    url: (path) => new URL(path, server.origin).href,
+    /**
+     * A page in a fresh context (contextOptions go to browser.newContext: viewport,
+     * deviceScaleFactor, locale…). page.logs holds { type, text } of every console message,
+     * page.errors every uncaught error.
+     */
+    async newPage(contextOptions = {}) {
+      const context = await browser.newContext({ viewport: { width: 1100, height: 800 }, ...contextOptions });
+      contexts.add(context);
+      const page = await context.newPage();
+      page.logs = [];
+      page.errors = [];
+      page.on('console', (msg) => page.logs.push({ type: msg.type(), text: msg.text() }));
+      page.on('pageerror', (err) => page.errors.push(err));
+      return page;
+    },
+    async close() {
+      for (const context of contexts) await context.close().catch(() => {});
+      await browser.close().catch(() => {});
+      await server.close();
+    },
+  };
+}
+
+/**
+ * Loads the interface (with an optional query such as "?file=/fixtures/one-page.pdf") and
+ * waits until its boot sequence has ended. Answers "done" or "failed".
+ */
+export async function openApp(page, session, query = '') {
+  await page.goto(session.url(`/index.html${query}`));
+  await page.waitForFunction(() => document.documentElement.dataset.boot, null, { timeout: 20000 });
+  return page.evaluate(() => document.documentElement.dataset.boot);
+}
+
+/** Waits for a console message whose text matches pattern (a RegExp or a substring). */
+export async function waitForConsole(page, pattern, { timeout = 10000 } = {}) {
+  const matches = (text) => (pattern instanceof RegExp ? pattern.test(text) : text.includes(pattern));
+  const seen = page.logs.find((log) => matches(log.text));
+  if (seen) return seen;
+  const msg = await page.waitForEvent('console', { predicate: (m) => matches(m.text()), timeout });
+  return { type: msg.type(), text: msg.text() };
+}
+
+/** The console messages of type error, and the uncaught errors, as texts. */
+export function pageProblems(page) {
+  return [
+    ...page.logs.filter((log) => log.type === 'error').map((log) => `console: ${log.text}`),
+    ...page.errors.map((err) => `pageerror: ${err.message}`),
+  ];
+}
+
+/** The server path of a generated fixture. */
+export const fixture = (name) => `/fixtures/${name}`;
