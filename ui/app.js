@@ -5,9 +5,13 @@ import './reader/pdf-engine.js';
 import { bindElements } from './reader/dom.js';
 import { attachStoreFlushTriggers } from './reader/store.js';
 import { start } from './reader/boot.js';
+import { attachOpenListeners } from './reader/open-listeners.js';
+import { attachLaunchListener } from './reader/launch.js';
 
 bindElements();
 attachStoreFlushTriggers();
+attachOpenListeners();
+attachLaunchListener();
 
 // Listeners of the buttons, the file input, drag and drop, "open-pdf", the stage, keyboard,
 // wheel, pointer, resize and full screen: one attach call per module, added as they land.

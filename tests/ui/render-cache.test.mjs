@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { CACHE_LIMIT } from '../../ui/reader/constants.js';
 import {
-  CACHE_LIMIT, cacheLookup, cacheStore, invalidateRenders, renderUnlessStale,
+  cacheLookup, cacheStore, invalidateRenders, renderUnlessStale,
 } from '../../ui/reader/render-cache.js';
 
 const freshState = () => ({ renderSeq: 0, renderCache: new Map() });
@@ -60,6 +61,21 @@ test('a render overtaken by an invalidation is dropped; a fresh one is cached', 
   assert.equal(await overtaken, null);
   assert.equal(await fresh, 'new3');
   assert.deepEqual([...state.renderCache.entries()], [[3, { canvas: 'new3', scale: 1.5 }]]);
+});
+
+test('an overtaken render that fails yields nothing; a current one passes its error on', async () => {
+  const state = freshState();
+  const slow = deferred();
+  const overtaken = renderUnlessStale(state, 1, 1, () => slow.promise.then(() => {
+    throw new Error('Worker was destroyed');
+  }));
+  invalidateRenders(state);
+  slow.resolve();
+  assert.equal(await overtaken, null);
+  await assert.rejects(renderUnlessStale(state, 1, 1, async () => {
+    throw new Error('bad page');
+  }), /bad page/);
+  assert.equal(state.renderCache.size, 0);
 });
 
 test('two renders of one key in one generation: the later to finish stays cached', async () => {

@@ -1,10 +1,8 @@
 // The shared render cache and the render generation. Pure: it works on the `state` object it is
 // given (renderCache, renderSeq), so node can test the ordering rules without a page.
 
+import { CACHE_LIMIT } from './constants.js';
 import { sameScale } from './view-geometry.js';
-
-/** Entries kept in the cache; one spread costs three (its two pages and the composite). */
-export const CACHE_LIMIT = 7;
 
 /**
  * A cached canvas made at `scale`, or null. A hit becomes the newest entry, so the views in use
@@ -41,13 +39,22 @@ export function invalidateRenders(state) {
 
 /**
  * Runs `produce()` and caches its canvas under `key`, unless the generation moved on while it
- * ran: then the result belongs to a layout that no longer exists and is dropped (null).
+ * ran: then the result belongs to a layout that no longer exists and is dropped (null), and so
+ * is its failure.
  * @param {{renderSeq: number, renderCache: Map}} state
  * @param {() => Promise<any>} produce
  */
 export async function renderUnlessStale(state, key, scale, produce) {
   const seq = state.renderSeq;
-  const canvas = await produce();
+  let canvas;
+  try {
+    canvas = await produce();
+  } catch (err) {
+    // An overtaken render may fail only because its document has meanwhile been released;
+    // nobody is waiting for its result, so its error is no one's concern either.
+    if (state.renderSeq !== seq) return null;
+    throw err;
+  }
   if (state.renderSeq !== seq || !canvas) return null;
   cacheStore(state.renderCache, key, canvas, scale);
   return canvas;

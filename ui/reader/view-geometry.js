@@ -1,10 +1,8 @@
 // Pure geometry of the page view: the fit scale and the sizes of page and spread canvases.
 // No DOM here, so node can check the numbers directly.
 
-/** Width kept free of the page at the left and at the right edge for the shortcut rails. */
-export const SIDE_RAIL = 58;
-/** Thin seam kept between the page and every screen edge. */
-export const PAGE_EDGE_SEAM = 3;
+import { SIDE_RAIL, PAGE_EDGE_SEAM } from './constants.js';
+
 /** The fit never works with less room than this, so a tiny stage still gives a positive scale. */
 export const MIN_AVAILABLE = 120;
 

@@ -1,0 +1,59 @@
+// Reading a document's bytes through the host: one asset-scheme request for files up to
+// INLINE_OPEN_MAX, pieces of PDF_CHUNK_SIZE through `read_pdf_chunk` above that and whenever
+// the one request fails.
+
+import { host, invoke } from './env.js';
+import { INLINE_OPEN_MAX, PDF_CHUNK_SIZE } from './constants.js';
+
+/** One piece through the host: the bytes from `offset`, at most `len`, as a Uint8Array. */
+async function hostReadChunk(path, offset, len) {
+  const answer = await invoke('read_pdf_chunk', { path, offset, len });
+  if (answer instanceof ArrayBuffer) return new Uint8Array(answer);
+  if (ArrayBuffer.isView(answer)) return new Uint8Array(answer.buffer, answer.byteOffset, answer.byteLength);
+  return null;
+}
+
+/**
+ * The document's bytes read piece by piece, one request at a time, into one buffer allocated
+ * once at exactly `sizeBytes`: the page holds the file once plus one piece.
+ * A file that shrank since it was sized ends in an empty read; one that grew is read only up
+ * to the size first given.
+ * @param {(path: string, offset: number, len: number) => Promise<Uint8Array|null>} [readChunk]
+ * @returns {Promise<Uint8Array>}
+ */
+export async function readPdfBytesChunked(path, sizeBytes, readChunk = hostReadChunk) {
+  const bytes = new Uint8Array(sizeBytes);
+  let offset = 0;
+  while (offset < sizeBytes) {
+    const len = Math.min(PDF_CHUNK_SIZE, sizeBytes - offset);
+    const piece = await readChunk(path, offset, len);
+    if (!piece || piece.byteLength === 0) throw new Error(`read_pdf_chunk: empty read at ${offset}`);
+    // Never more than was asked for: an over-long answer must not spill past the buffer.
+    const used = piece.byteLength > len ? piece.subarray(0, len) : piece;
+    bytes.set(used, offset);
+    offset += used.byteLength;
+  }
+  return bytes;
+}
+
+/** The whole file in one request through the host's asset scheme. */
+async function fetchAsset(path) {
+  const response = await fetch(host.path.convertFileSrc(path));
+  if (!response.ok) throw new Error(`fetch pdf failed: ${response.status}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+/**
+ * The document's bytes (running inside the host). Throws when they cannot be read.
+ * @returns {Promise<Uint8Array>}
+ */
+export async function loadPdfBytes(path, sizeBytes) {
+  if (sizeBytes <= INLINE_OPEN_MAX) {
+    try {
+      return await fetchAsset(path);
+    } catch (err) {
+      console.warn('asset fetch failed, fallback to chunked read', err);
+    }
+  }
+  return readPdfBytesChunked(path, sizeBytes);
+}
