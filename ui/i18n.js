@@ -37,15 +37,18 @@ async function fetchTable(id) {
 
 /** Fetches the table of loc; on the way, refreshes the English fallback for any other language. */
 export async function loadStrings(loc) {
-  if (loc !== 'en') {
-    try {
-      fallback = await fetchTable('en');
-    } catch (err) {
-      // The previous fallback (or none) stays: a missing key then shows older English or the key.
-      console.warn('english fallback load failed', err);
-    }
-  } else {
+  if (loc === 'en') {
+    // Dropped only once English has loaded: a failed switch to English must not strip the
+    // language still in force of the English texts behind it.
+    const table = await fetchTable('en');
     fallback = {};
+    return table;
+  }
+  try {
+    fallback = await fetchTable('en');
+  } catch (err) {
+    // The previous fallback (or none) stays: a missing key then shows older English or the key.
+    console.warn('english fallback load failed', err);
   }
   return fetchTable(loc);
 }
