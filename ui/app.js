@@ -7,11 +7,15 @@ import { attachStoreFlushTriggers } from './reader/store.js';
 import { start } from './reader/boot.js';
 import { attachOpenListeners } from './reader/open-listeners.js';
 import { attachLaunchListener } from './reader/launch.js';
+import { installPanels } from './reader/panels.js';
+import { attachInput } from './reader/input.js';
 
 bindElements();
 attachStoreFlushTriggers();
 attachOpenListeners();
 attachLaunchListener();
+installPanels();
+attachInput();
 
 // Listeners of the buttons, the file input, drag and drop, "open-pdf", the stage, keyboard,
 // wheel, pointer, resize and full screen: one attach call per module, added as they land.

@@ -1,4 +1,5 @@
 import { applyI18n } from '../i18n.js';
+import { applyTurnStyleLabel } from './turn-style.js';
 
 /**
  * Re-applies the static texts, then every label that depends on the reader's state, so that
@@ -7,6 +8,7 @@ import { applyI18n } from '../i18n.js';
  */
 export function refreshDynamicLabels() {
   applyI18n();
-  // Later steps, in this order, as their Parts land: applyTurnStyleLabel, applySpreadLabel,
+  applyTurnStyleLabel();
+  // Later steps, in this order, as their Parts land: applySpreadLabel,
   // applyRotateLabel, updateZoomLabel, then refreshMonitorButton (started, not waited for).
 }

@@ -175,6 +175,9 @@ export function focusReader() {
 // screen, matching `currentPage`, whichever render happens to finish first.
 let displayRequests = 0;
 
+/** How many direct displays have been requested; a page turn yields to any requested after it began. */
+export const displayRequestCount = () => displayRequests;
+
 /** The direct display of the view holding page `num`, at once and without animation. */
 export async function showPage(num) {
   const request = ++displayRequests;
