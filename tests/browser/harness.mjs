@@ -71,8 +71,9 @@ async function regularFile(file) {
 }
 
 /**
- * Starts the static server on a free port of 127.0.0.1. Answers { origin, close() }.
- * `requests` records every path asked for, so a test can tell what the page fetched.
+ * Starts the static server on a free port of 127.0.0.1. Answers { origin, requests, close() };
+ * `requests` holds { path, status } of every answered request, so a test can tell what the
+ * page fetched and what was missing.
  */
 export async function startServer({ uiRoot = UI_ROOT, fixturesRoot = FIXTURES_ROOT } = {}) {
   const requests = [];
@@ -84,7 +85,7 @@ export async function startServer({ uiRoot = UI_ROOT, fixturesRoot = FIXTURES_RO
       res.writeHead(400).end();
       return;
     }
-    requests.push(pathname);
+    res.on('finish', () => requests.push({ path: pathname, status: res.statusCode }));
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405).end();
       return;
