@@ -1,0 +1,279 @@
+// The screen's structure and style sheet in a real browser: layer order, fades, right-to-left
+// panels, the rotated container, scrolling of large pages and of the recent grid, and the
+// agreement of the markup's texts with the message tables. The main module is kept from
+// loading, so these checks see the document and the style sheet alone.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch } from './harness.mjs';
+
+let session;
+
+before(async () => {
+  session = await launch();
+});
+
+after(async () => {
+  await session?.close();
+});
+
+async function staticPage(viewport = { width: 1100, height: 800 }) {
+  const page = await session.newPage({ viewport });
+  await page.route('**/app.js', (route) => route.abort());
+  await page.goto(session.url('/index.html'), { waitUntil: 'load' });
+  return page;
+}
+
+/** Toggles classes on elements by id: { id: { add: [...], remove: [...] } }. */
+function setClasses(page, changes) {
+  return page.evaluate((all) => {
+    for (const [id, { add = [], remove = [] }] of Object.entries(all)) {
+      const el = document.getElementById(id);
+      el.classList.add(...add);
+      el.classList.remove(...remove);
+    }
+  }, changes);
+}
+
+/** The topmost element at a window point, as its own id or that of its nearest ancestor with one. */
+function idAt(page, x, y) {
+  return page.evaluate(([px, py]) => document.elementFromPoint(px, py)?.closest('[id]')?.id ?? null, [x, y]);
+}
+
+test('layers stack in the documented order, the toast above the dialog it shares a level with', async () => {
+  const page = await staticPage();
+  const order = ['pageIndicator', 'shortcutHints', 'startScreen', 'hintOverlay', 'topbar', 'outlinePanel',
+    'bookmarkPanel', 'jumpBox', 'langRequestBox', 'toast', 'dropMask'];
+  const info = await page.evaluate((ids) => ids.map((id) => {
+    const el = document.getElementById(id);
+    return { id, z: Number(getComputedStyle(el).zIndex) };
+  }), order);
+  assert.deepEqual(info.map((i) => i.z), [30, 35, 40, 45, 50, 60, 60, 70, 80, 80, 90]);
+  const stageZ = await page.evaluate(() => getComputedStyle(document.getElementById('stage')).zIndex);
+  assert.equal(stageZ, 'auto');
+  const toastLater = await page.evaluate(() =>
+    Boolean(document.getElementById('langRequestBox').compareDocumentPosition(document.getElementById('toast'))
+      & Node.DOCUMENT_POSITION_FOLLOWING));
+  assert.ok(toastLater, 'the toast must follow the dialog so that it paints above it');
+
+  // Hit tests where layers take the pointer: the top bar stays usable over the start screen,
+  // the start screen covers the stage until it is closed, the drop mask covers everything.
+  const btn = await page.evaluate(() => {
+    const r = document.getElementById('btnOpen').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  assert.equal(await idAt(page, btn.x, btn.y), 'btnOpen');
+  assert.equal(await idAt(page, 550, 700), 'startScreen');
+  await setClasses(page, { startScreen: { add: ['closed'] } });
+  assert.equal(await idAt(page, 550, 700), 'stage');
+  await setClasses(page, { langRequestBox: { remove: ['closed'] }, dropMask: { remove: ['closed'] } });
+  assert.equal(await idAt(page, btn.x, btn.y), 'dropMask');
+  assert.equal(await idAt(page, 550, 400), 'dropMask');
+});
+
+test('toast shows at once and fades out; indicator fades both ways; start screen lets the pointer through', async () => {
+  const page = await staticPage();
+  const style = (id) => page.evaluate((i) => {
+    const cs = getComputedStyle(document.getElementById(i));
+    return { opacity: cs.opacity, duration: cs.transitionDuration, pointer: cs.pointerEvents };
+  }, id);
+  const settled = (id, opacity) => page.waitForFunction(([i, o]) =>
+    getComputedStyle(document.getElementById(i)).opacity === o, [id, opacity]);
+
+  assert.deepEqual(await style('toast'), { opacity: '0', duration: '0.4s', pointer: 'none' });
+  await setClasses(page, { toast: { remove: ['fade-out'] } });
+  // No fade-in: one frame later the toast is already fully opaque.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+  assert.equal((await style('toast')).opacity, '1');
+  await setClasses(page, { toast: { add: ['fade-out'] } });
+  assert.equal((await style('toast')).duration, '0.4s');
+  await settled('toast', '0');
+
+  assert.deepEqual(await style('pageIndicator'), { opacity: '0', duration: '0.5s', pointer: 'none' });
+  await setClasses(page, { pageIndicator: { remove: ['fade-out'] } });
+  assert.equal((await style('pageIndicator')).duration, '0.5s');
+  await settled('pageIndicator', '1');
+
+  await setClasses(page, { startScreen: { add: ['closed'] } });
+  assert.equal((await style('startScreen')).duration, '0.3s');
+  assert.equal((await style('startScreen')).pointer, 'none');
+  await settled('startScreen', '0');
+});
+
+const panelBox = (page) => page.evaluate(() => Object.fromEntries(['outlinePanel', 'bookmarkPanel'].map((id) => {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return [id, { left: Math.round(r.left), right: Math.round(r.right) }];
+})));
+
+const dirCases = [
+  { lang: 'zh-CN', dir: 'ltr', outlineSide: 'left' },
+  { lang: 'en', dir: 'ltr', outlineSide: 'left' },
+  { lang: 'ar', dir: 'rtl', outlineSide: 'right' },
+  { lang: 'ur', dir: 'rtl', outlineSide: 'right' },
+];
+
+for (const { lang, dir, outlineSide } of dirCases) {
+  test(`${lang} (${dir}): outline panel on the ${outlineSide}, panels slide out on their own side`, async () => {
+    const page = await staticPage();
+    await page.evaluate(([l, d]) => {
+      document.documentElement.lang = l;
+      document.documentElement.dir = d;
+    }, [lang, dir]);
+    const W = 1100;
+    const waitStill = () => page.waitForFunction(() => document.getAnimations().length === 0);
+
+    // Closed: each panel lies wholly outside the window, beyond its own edge.
+    await waitStill();
+    const closed = await panelBox(page);
+    const bookmarkSide = outlineSide === 'left' ? 'right' : 'left';
+    for (const [id, side] of [['outlinePanel', outlineSide], ['bookmarkPanel', bookmarkSide]]) {
+      if (side === 'left') assert.ok(closed[id].right <= 0, `${id} closed: ${JSON.stringify(closed[id])}`);
+      else assert.ok(closed[id].left >= W, `${id} closed: ${JSON.stringify(closed[id])}`);
+    }
+
+    await setClasses(page, { outlinePanel: { remove: ['closed'] }, bookmarkPanel: { remove: ['closed'] } });
+    await waitStill();
+    const open = await panelBox(page);
+    const expectAt = (box, side, width) => (side === 'left'
+      ? assert.deepEqual(box, { left: 0, right: width })
+      : assert.deepEqual(box, { left: W - width, right: W }));
+    expectAt(open.outlinePanel, outlineSide, 300);
+    expectAt(open.bookmarkPanel, bookmarkSide, 260);
+
+    // Inside the left group and the panel headers the items keep their left-to-right order;
+    // the top bar's two groups trade sides with the direction.
+    const order = await page.evaluate(() => {
+      const x = (sel) => document.querySelector(sel).getBoundingClientRect().left;
+      document.getElementById('docTitle').textContent = 'book.pdf';
+      document.getElementById('appVersion').hidden = false;
+      document.getElementById('appVersion').textContent = 'v2.8.8';
+      return {
+        name: x('.app-name'), version: x('#appVersion'), title: x('#docTitle'), open: x('#btnOpen'),
+        heading: x('#outlinePanel .outline-header > span'), close: x('#btnOutlineClose'),
+      };
+    });
+    assert.ok(order.name < order.version && order.version < order.title, JSON.stringify(order));
+    assert.ok(order.heading < order.close, JSON.stringify(order));
+    if (dir === 'rtl') assert.ok(order.open < order.name, 'buttons on the left, product name on the right');
+    else assert.ok(order.name < order.open, 'product name on the left, buttons on the right');
+  });
+}
+
+test('rotation classes turn the container onto the window, top bar along the turned top edge', async () => {
+  const page = await staticPage();
+  const cases = [
+    { cls: '', bar: { left: 0, top: 0, width: 1100, height: 46 } },
+    { cls: 'rot90', bar: { left: 1100 - 46, top: 0, width: 46, height: 800 } },
+    { cls: 'rot270', bar: { left: 0, top: 0, width: 46, height: 800 } },
+  ];
+  for (const { cls, bar } of cases) {
+    const got = await page.evaluate((c) => {
+      document.body.className = c;
+      const box = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return { left: Math.round(r.left), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height) };
+      };
+      const stage = document.getElementById('stage');
+      return { viewport: box('viewport'), bar: box('topbar'), stageInner: [stage.clientWidth, stage.clientHeight] };
+    }, cls);
+    assert.deepEqual(got.viewport, { left: 0, top: 0, width: 1100, height: 800 }, cls);
+    assert.deepEqual(got.bar, bar, cls);
+    // The fit reads the stage's own (turned) size.
+    assert.deepEqual(got.stageInner, cls ? [800, 1100] : [1100, 800], cls);
+  }
+});
+
+test('a page larger than the stage scrolls from its top-left corner; a smaller one is centred', async () => {
+  const page = await staticPage();
+  const place = (w, h) => page.evaluate(([pw, ph]) => {
+    const host = document.getElementById('pageHost');
+    host.style.width = `${pw}px`;
+    host.style.height = `${ph}px`;
+    const stage = document.getElementById('stage');
+    stage.scrollTo(0, 0);
+    const r = host.getBoundingClientRect();
+    return { left: r.left, top: r.top, scrollW: stage.scrollWidth, scrollH: stage.scrollHeight };
+  }, [w, h]);
+  assert.deepEqual(await place(500, 600), { left: 300, top: 100, scrollW: 1100, scrollH: 800 });
+  const big = await place(2000, 1500);
+  assert.equal(big.left, 0);
+  assert.equal(big.top, 0);
+  assert.ok(big.scrollW >= 2000 && big.scrollH >= 1500, JSON.stringify(big));
+});
+
+test('twenty recent documents on a short window: the grid scrolls at min(42% height, 360), names cut', async () => {
+  for (const height of [500, 1000]) {
+    const page = await staticPage({ width: 1100, height });
+    const got = await page.evaluate(() => {
+      const box = document.getElementById('recentBox');
+      box.classList.remove('closed');
+      const list = document.getElementById('recentList');
+      for (let i = 0; i < 20; i++) {
+        const card = document.createElement('button');
+        card.type = 'button';
+        card.className = 'recent-card';
+        const thumb = document.createElement('div');
+        thumb.className = 'recent-thumb recent-thumb-placeholder';
+        thumb.textContent = 'PDF';
+        const name = document.createElement('span');
+        name.className = 'recent-name';
+        name.textContent = `a rather long document name number ${i} that will not fit.pdf`;
+        card.append(thumb, name);
+        list.append(card);
+      }
+      const name = list.querySelector('.recent-name');
+      const thumb = list.querySelector('.recent-thumb').getBoundingClientRect();
+      return {
+        clientH: list.clientHeight, scrollH: list.scrollHeight,
+        nameCut: name.scrollWidth > name.clientWidth && getComputedStyle(name).textOverflow === 'ellipsis',
+        thumbRatio: thumb.height / thumb.width,
+      };
+    });
+    assert.equal(got.clientH, Math.min(Math.round(0.42 * height), 360), `height ${height}`);
+    assert.ok(got.scrollH > got.clientH);
+    assert.ok(got.nameCut);
+    assert.ok(Math.abs(got.thumbRatio - 4 / 3) < 0.02, `thumb ratio ${got.thumbRatio}`);
+  }
+});
+
+test('a long document title is cut at 40% of the window width; buttons never leave the bar', async () => {
+  const page = await staticPage({ width: 900, height: 600 });
+  const got = await page.evaluate(() => {
+    document.getElementById('docTitle').textContent = 'x'.repeat(400);
+    document.getElementById('btnMonitor').hidden = false;
+    document.getElementById('btnMonitor').textContent = '→ 副屏';
+    const bar = document.getElementById('topbar').getBoundingClientRect();
+    const title = document.getElementById('docTitle').getBoundingClientRect();
+    const buttons = [...document.querySelectorAll('#topbar button, #topbar select')]
+      .map((b) => b.getBoundingClientRect())
+      .map((r) => ({ top: r.top, bottom: r.bottom, left: r.left, right: r.right }));
+    return { bar: { top: bar.top, bottom: bar.bottom }, titleW: title.width, buttons, innerWidth };
+  });
+  assert.ok(got.titleW <= 0.4 * 900 + 0.5, `title ${got.titleW}`);
+  for (const b of got.buttons) {
+    assert.ok(b.top >= got.bar.top && b.bottom <= got.bar.bottom, `button ${JSON.stringify(b)} outside the bar`);
+    assert.ok(b.left >= 0 && b.right <= got.innerWidth, `button ${JSON.stringify(b)} outside the window`);
+  }
+});
+
+test('the texts written into the markup are the Chinese table\'s, and every key exists in English', async () => {
+  const page = await staticPage();
+  const got = await page.evaluate(async () => {
+    const load = async (id) => (await fetch(`./locales/${id}.json`)).json();
+    const [en, zh] = await Promise.all([load('en'), load('zh')]);
+    const problems = [];
+    const check = (key, shown, how) => {
+      if (!(key in en)) problems.push(`${key}: not in en.json`);
+      if (zh[key] !== shown) problems.push(`${key} (${how}): markup "${shown}" vs zh "${zh[key]}"`);
+    };
+    for (const el of document.querySelectorAll('[data-i18n]')) {
+      const attr = el.getAttribute('data-i18n-attr');
+      check(el.dataset.i18n, attr ? el.getAttribute(attr) : el.textContent, attr ?? 'text');
+    }
+    for (const el of document.querySelectorAll('[data-i18n-html]')) check(el.dataset.i18nHtml, el.innerHTML, 'html');
+    for (const el of document.querySelectorAll('[data-i18n-title]')) check(el.dataset.i18nTitle, el.title, 'title');
+    return { problems, lang: document.documentElement.lang, title: document.title };
+  });
+  assert.deepEqual(got.problems, []);
+  assert.equal(got.lang, 'zh-CN');
+  assert.equal(got.title, 'Leafmere');
+});
