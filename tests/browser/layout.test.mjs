@@ -222,13 +222,15 @@ test('twenty recent documents on a short window: the grid scrolls at min(42% hei
       }
       const name = list.querySelector('.recent-name');
       const thumb = list.querySelector('.recent-thumb').getBoundingClientRect();
+      const cs = getComputedStyle(list);
+      const outer = list.getBoundingClientRect().height + parseFloat(cs.marginTop) + parseFloat(cs.marginBottom);
       return {
-        clientH: list.clientHeight, scrollH: list.scrollHeight,
+        footprint: Math.round(outer), clientH: list.clientHeight, scrollH: list.scrollHeight,
         nameCut: name.scrollWidth > name.clientWidth && getComputedStyle(name).textOverflow === 'ellipsis',
         thumbRatio: thumb.height / thumb.width,
       };
     });
-    assert.equal(got.clientH, Math.min(Math.round(0.42 * height), 360), `height ${height}`);
+    assert.equal(got.footprint, Math.min(Math.round(0.42 * height), 360), `height ${height}`);
     assert.ok(got.scrollH > got.clientH);
     assert.ok(got.nameCut);
     assert.ok(Math.abs(got.thumbRatio - 4 / 3) < 0.02, `thumb ratio ${got.thumbRatio}`);
