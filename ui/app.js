@@ -9,6 +9,9 @@ import { attachOpenListeners } from './reader/open-listeners.js';
 import { attachLaunchListener } from './reader/launch.js';
 import { installPanels } from './reader/panels.js';
 import { attachInput } from './reader/input.js';
+import { installRecents } from './reader/recents.js';
+import { installHome } from './reader/home.js';
+import { attachDropListeners } from './reader/drop.js';
 
 bindElements();
 attachStoreFlushTriggers();
@@ -16,6 +19,9 @@ attachOpenListeners();
 attachLaunchListener();
 installPanels();
 attachInput();
+installRecents();
+installHome();
+attachDropListeners();
 
 // Listeners of the buttons, the file input, drag and drop, "open-pdf", the stage, keyboard,
 // wheel, pointer, resize and full screen: one attach call per module, added as they land.

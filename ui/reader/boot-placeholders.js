@@ -1,5 +1,5 @@
 // Stand-ins for boot steps whose Parts are not built yet. Each is replaced by the real one
-// in its own module (locale selection, language request, support link, recent documents);
+// in its own module (locale selection, language request, support link);
 // boot.js then imports it from there and this file goes away.
 import { setLocale, LOCALE_IDS } from '../i18n.js';
 
@@ -18,6 +18,3 @@ export function setupLangRequest() {}
 
 /** Stand-in: the support buttons are wired by the support-link module. */
 export function setupSupport() {}
-
-/** Stand-in: the recent grid is drawn by the recent-documents module (never in a plain browser). */
-export function renderRecents() {}

@@ -4,7 +4,8 @@ import { refreshDynamicLabels } from './labels.js';
 import { showAppVersion } from './version.js';
 import { queueLaunchPath, flushPendingLaunchPaths } from './launch.js';
 import { autoloadFromQuery } from './dev-loader.js';
-import { initI18n, setupLangSelects, setupLangRequest, setupSupport, renderRecents } from './boot-placeholders.js';
+import { renderRecents } from './recents.js';
+import { initI18n, setupLangSelects, setupLangRequest, setupSupport } from './boot-placeholders.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {
