@@ -1,0 +1,247 @@
+// Page turns in a plain browser: slide and curl through a real document, the ends of the
+// document, the one-turn queue, the slide's timing from the style variable, and direct
+// displays or invalidations that overtake a turn.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fixture, launch, openApp, pageProblems } from './harness.mjs';
+
+let session;
+before(async () => { session = await launch(); });
+after(async () => { await session?.close(); });
+
+/**
+ * A page reading the 12-page fixture, with the reader's own modules at hand as
+ * window.__r (state, turnPage, showPage, invalidateRenders) for observing and driving.
+ */
+async function readingPage({ settings } = {}) {
+  const page = await session.newPage();
+  if (settings) {
+    await page.addInitScript((s) => {
+      localStorage.setItem('tovaro:store', JSON.stringify({ progress: {}, recents: [], settings: s, migrated: true }));
+    }, settings);
+  }
+  assert.equal(await openApp(page, session, `?file=${fixture('pages-12.pdf')}`), 'done');
+  await page.evaluate(async () => {
+    const [{ state }, turn, render, cache] = await Promise.all([
+      import('/reader/state.js'), import('/reader/turn.js'), import('/reader/render.js'), import('/reader/render-cache.js'),
+    ]);
+    window.__r = { state, turnPage: turn.turnPage, showPage: render.showPage, invalidateRenders: cache.invalidateRenders };
+  });
+  await settled(page);
+  return page;
+}
+
+/** Waits until no turn runs or waits and the host holds one page at rest. */
+function settled(page) {
+  return page.waitForFunction(() => {
+    const { state } = window.__r;
+    const layers = [...document.querySelectorAll('#pageHost > canvas')];
+    return !state.animating && state.pendingTurn === 0 && layers.length === 1
+      && layers[0].className === 'page-layer base';
+  });
+}
+
+const currentPage = (page) => page.evaluate(() => window.__r.state.currentPage);
+const indicator = (page) => page.textContent('#pageIndicator');
+
+/** Records every text the page indicator shows from now on. */
+const recordIndicator = (page) => page.evaluate(() => {
+  window.__shown = [];
+  new MutationObserver(() => window.__shown.push(document.getElementById('pageIndicator').textContent))
+    .observe(document.getElementById('pageIndicator'), { childList: true, characterData: true, subtree: true });
+});
+
+/** Clicks a top-bar button, first bringing the bar down with the pointer as a reader would. */
+async function clickBar(page, id) {
+  await page.mouse.move(550, 10);
+  await page.waitForSelector('#topbar.show');
+  await page.click(`#${id}`);
+}
+
+async function press(page, key, times = 1) {
+  for (let i = 0; i < times; i++) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+}
+
+describe('turning pages', () => {
+  test('slide forward and back through the document, leaving one page at rest', async () => {
+    const page = await readingPage();
+    assert.equal(await page.textContent('#btnTurnStyle'), 'Turn · Slide');
+    await press(page, 'ArrowRight', 3);
+    assert.equal(await currentPage(page), 4);
+    assert.equal(await indicator(page), '4 / 12');
+    await press(page, 'PageDown');
+    await press(page, 'ArrowDown');
+    assert.equal(await currentPage(page), 6);
+    await press(page, 'ArrowLeft');
+    await press(page, 'PageUp');
+    await press(page, 'ArrowUp');
+    assert.equal(await currentPage(page), 3);
+    // The page turned to is the cached render of that page.
+    assert.ok(await page.evaluate(() => document.querySelector('#pageHost > canvas') === window.__r.state.renderCache.get(3)?.canvas));
+    // Each turn saved the position at once.
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('tovaro:store') ?? '{}')
+      .progress?.[window.__r.state.docId]?.page === 3);
+    assert.deepEqual(pageProblems(page), []);
+  });
+
+  test('curl forward and back: an overlay runs over a copy, then a copy of the new page rests', async () => {
+    const page = await readingPage();
+    await clickBar(page, 'btnTurnStyle');
+    assert.equal(await page.textContent('#btnTurnStyle'), 'Turn · Curl');
+    assert.equal(await page.textContent('#toast'), 'Switched to curl page turn');
+    await page.evaluate(() => {
+      window.__layers = [];
+      new MutationObserver((records) => {
+        for (const r of records) for (const n of r.addedNodes) window.__layers.push(n.className);
+      }).observe(document.getElementById('pageHost'), { childList: true });
+    });
+    await press(page, 'ArrowRight', 2);
+    assert.equal(await currentPage(page), 3);
+    await press(page, 'ArrowLeft');
+    assert.equal(await currentPage(page), 2);
+    const layers = await page.evaluate(() => window.__layers.filter((c) => c !== 'bookmark-ribbon'));
+    assert.deepEqual(layers, Array(3).fill(['page-layer base', 'curl-layer', 'page-layer base']).flat());
+    // The resting page is a copy, not the cached canvas, and shows the page's pixels.
+    const rest = await page.evaluate(() => {
+      const shown = document.querySelector('#pageHost > canvas');
+      const cached = window.__r.state.renderCache.get(2)?.canvas;
+      const pixel = (c) => [...c.getContext('2d').getImageData(Math.floor(c.width / 2), Math.floor(c.height / 2), 1, 1).data];
+      const same = cached && shown.width === cached.width && shown.height === cached.height;
+      return { copy: shown !== cached, same, equalPixel: same && pixel(shown).join() === pixel(cached).join() };
+    });
+    assert.deepEqual(rest, { copy: true, same: true, equalPixel: true });
+    // The choice is stored.
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('tovaro:store')).settings.turnStyle === 'curl');
+    assert.deepEqual(pageProblems(page), []);
+  });
+
+  test('a stored style other than curl turns by slide, and switching then stores curl', async () => {
+    const page = await readingPage({ settings: { turnStyle: 'wobble' } });
+    assert.equal(await page.textContent('#btnTurnStyle'), 'Turn · Slide');
+    await page.evaluate(() => {
+      window.__curl = false;
+      new MutationObserver(() => { if (document.querySelector('.curl-layer')) window.__curl = true; })
+        .observe(document.getElementById('pageHost'), { childList: true });
+    });
+    await press(page, 'ArrowRight');
+    assert.equal(await page.evaluate(() => window.__curl), false);
+    await clickBar(page, 'btnTurnStyle');
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('tovaro:store')).settings.turnStyle === 'curl');
+  });
+
+  test('beyond either end the indicator shows where the reader is and nothing else changes', async () => {
+    const page = await readingPage();
+    for (const [key, edgeKey, text] of [['ArrowRight', 'End', '12 / 12'], ['ArrowLeft', 'Home', '1 / 12']]) {
+      await press(page, edgeKey);
+      await page.evaluate(() => {
+        document.getElementById('pageIndicator').classList.add('fade-out');
+        window.__before = document.querySelector('#pageHost > canvas');
+      });
+      await page.keyboard.press(key);
+      await page.waitForFunction(() => !document.getElementById('pageIndicator').classList.contains('fade-out'));
+      assert.equal(await indicator(page), text);
+      assert.ok(await page.evaluate(() => document.querySelector('#pageHost > canvas') === window.__before
+        && !window.__r.state.animating && document.querySelectorAll('#pageHost > canvas').length === 1));
+    }
+  });
+
+  test('forward, forward, back within one turn gives one turn back after it', async () => {
+    const page = await readingPage();
+    await page.evaluate(() => window.__r.showPage(5));
+    await settled(page);
+    await recordIndicator(page);
+    await page.evaluate(() => {
+      // All three requests fall inside the first turn.
+      window.__r.turnPage(1);
+      window.__r.turnPage(1);
+      window.__r.turnPage(-1);
+    });
+    await page.waitForFunction(() => window.__shown.length >= 2);
+    await settled(page);
+    assert.deepEqual(await page.evaluate(() => window.__shown), ['6 / 12', '5 / 12']);
+    assert.equal(await currentPage(page), 5);
+  });
+
+  test('a slide ends turn duration + 20 ms after it starts, the duration read from --turn-ms', async () => {
+    const page = await readingPage();
+    // Class changes of the incoming canvas, stamped on the page's own clock.
+    const slideSpan = async (key) => {
+      await page.evaluate(() => {
+        window.__stamps = {};
+        new MutationObserver((records) => {
+          for (const r of records) {
+            const cls = r.target.classList;
+            if (cls.contains('turn-to-center')) window.__stamps.start ??= performance.now();
+            if (cls.contains('base') && window.__stamps.start != null) window.__stamps.end ??= performance.now();
+          }
+        }).observe(document.getElementById('pageHost'), { subtree: true, attributes: true, attributeFilter: ['class'] });
+      });
+      await page.keyboard.press(key);
+      await settled(page);
+      const { start, end } = await page.evaluate(() => window.__stamps);
+      return end - start;
+    };
+    const normal = await slideSpan('ArrowRight');
+    assert.ok(normal >= 319 && normal < 900, `slide lasted ${normal} ms`);
+    await page.evaluate(() => document.documentElement.style.setProperty('--turn-ms', '700ms'));
+    const slow = await slideSpan('ArrowRight');
+    assert.ok(slow >= 719 && slow < 1300, `slow slide lasted ${slow} ms`);
+    await page.evaluate(() => document.documentElement.style.setProperty('--turn-ms', 'soon'));
+    const fallback = await slideSpan('ArrowLeft');
+    assert.ok(fallback >= 319 && fallback < 900, `fallback slide lasted ${fallback} ms`);
+  });
+});
+
+describe('turns overtaken by later requests', () => {
+  test('a direct display during a curl is never covered by the curl\'s last frame', async () => {
+    const page = await readingPage({ settings: { turnStyle: 'curl' } });
+    await page.evaluate(() => document.documentElement.style.setProperty('--turn-ms', '1500ms'));
+    await page.keyboard.press('ArrowRight');
+    await page.waitForSelector('#pageHost .curl-layer');
+    await page.keyboard.press('End');
+    await settled(page);
+    assert.equal(await currentPage(page), 12);
+    assert.equal(await indicator(page), '12 / 12');
+    assert.ok(await page.evaluate(() => document.querySelector('#pageHost > canvas') === window.__r.state.renderCache.get(12)?.canvas));
+    assert.deepEqual(pageProblems(page), []);
+  });
+
+  test('a direct display asked for while the turn renders wins, and the queued turn goes', async () => {
+    const page = await readingPage();
+    const result = await page.evaluate(async () => {
+      const { state, turnPage, showPage } = window.__r;
+      state.renderCache.clear();
+      const turn = turnPage(1);
+      turnPage(1); // queued behind the first
+      const display = showPage(9);
+      await Promise.all([turn, display]);
+      return { page: state.currentPage, animating: state.animating, pending: state.pendingTurn };
+    });
+    assert.deepEqual(result, { page: 9, animating: false, pending: 0 });
+    await settled(page);
+    assert.equal(await indicator(page), '9 / 12');
+  });
+
+  test('a turn whose render is overtaken changes nothing and drops the turn queued meanwhile', async () => {
+    const page = await readingPage();
+    const result = await page.evaluate(async () => {
+      const { state, turnPage, invalidateRenders } = window.__r;
+      const before = document.querySelector('#pageHost > canvas');
+      state.renderCache.clear();
+      const turn = turnPage(1);
+      turnPage(-1); // queued
+      invalidateRenders(state);
+      await turn;
+      return {
+        page: state.currentPage,
+        animating: state.animating,
+        pending: state.pendingTurn,
+        sameView: document.querySelector('#pageHost > canvas') === before,
+      };
+    });
+    assert.deepEqual(result, { page: 1, animating: false, pending: 0, sameView: true });
+  });
+});
