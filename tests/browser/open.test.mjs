@@ -1,0 +1,265 @@
+// Opening documents in plain-browser mode, through the page's own file chooser, and the first
+// view they show: real files, real PDF.js, real chromium.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync, truncateSync, statSync, rmSync, copyFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, openApp, pageProblems, FIXTURES_ROOT } from './harness.mjs';
+
+const MIB = 1048576;
+const fixturePath = (name) => join(FIXTURES_ROOT, name);
+const STORE_KEY = 'tovaro:store';
+
+let session;
+let scratch;
+
+before(async () => {
+  session = await launch();
+  scratch = mkdtempSync(join(tmpdir(), 'leafmere-open-'));
+});
+
+after(async () => {
+  await session?.close();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+});
+
+/**
+ * A booted reader. Counts the file reads the page starts (by file name) and can hold them at a
+ * gate, so a test can change the file on disk between the choice and the read.
+ */
+async function readerPage({ store, deviceScaleFactor = 1 } = {}) {
+  const page = await session.newPage({ deviceScaleFactor });
+  await page.addInitScript(({ key, data }) => {
+    if (data) localStorage.setItem(key, JSON.stringify(data));
+    const read = File.prototype.arrayBuffer ?? Blob.prototype.arrayBuffer;
+    window.__reads = [];
+    window.__readGate = null;
+    File.prototype.arrayBuffer = async function arrayBuffer() {
+      window.__reads.push(this.name);
+      if (window.__readGate) await window.__readGate;
+      return read.call(this);
+    };
+  }, { key: STORE_KEY, data: store ?? null });
+  assert.equal(await openApp(page, session), 'done');
+  return page;
+}
+
+const choose = (page, path) => page.setInputFiles('#fileInput', path);
+
+/** Waits until the shown document is `name` and its view is mounted. */
+async function waitForDocument(page, name) {
+  await page.waitForFunction((n) => document.getElementById('docTitle').textContent === n
+    && document.querySelector('#pageHost canvas.page-layer.base')
+    && document.getElementById('startScreen').classList.contains('closed'), name);
+}
+
+async function waitForToast(page, text) {
+  await page.waitForFunction((t) => {
+    const toast = document.getElementById('toast');
+    return toast.textContent === t && !toast.classList.contains('fade-out');
+  }, text);
+}
+
+/** What the reader shows: title, indicator, the mounted canvas's sizes, the host's size. */
+function view(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector('#pageHost canvas.base');
+    const host = document.getElementById('pageHost');
+    return {
+      title: document.getElementById('docTitle').textContent,
+      indicator: document.getElementById('pageIndicator').textContent,
+      canvases: host.querySelectorAll('canvas').length,
+      bitmap: canvas && [canvas.width, canvas.height],
+      css: canvas && [parseFloat(canvas.style.width), parseFloat(canvas.style.height)],
+      shown: canvas && [canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height],
+      host: [parseFloat(host.style.width), parseFloat(host.style.height)],
+      stage: [document.getElementById('stage').clientWidth, document.getElementById('stage').clientHeight],
+      buttons: ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks']
+        .map((id) => document.getElementById(id).disabled),
+      topbarHidden: document.getElementById('topbar').classList.contains('hidden-doc'),
+    };
+  });
+}
+
+/** Whether the mounted canvas holds anything but white paper (the page's large digits). */
+function paintedPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector('#pageHost canvas.base');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let dark = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] < 200) dark += 1;
+    return dark;
+  });
+}
+
+const [A4_W, A4_H] = [595.28, 841.89];
+
+test('a 12-page document opens on its first page, fitted and sharp at device pixel ratio 2', async () => {
+  const page = await readerPage({ deviceScaleFactor: 2 });
+  await choose(page, fixturePath('pages-12.pdf'));
+  await waitForDocument(page, 'pages-12.pdf');
+  const v = await view(page);
+
+  assert.equal(v.indicator, '1 / 12');
+  assert.equal(v.canvases, 1);
+  assert.deepEqual(v.buttons, [false, false, false, false]);
+  assert.equal(v.topbarHidden, false);
+  // Fitted to the stage: height-bound on this window, with the seams and side rails kept free.
+  const fit = Math.min((v.stage[1] - 6) / A4_H, (v.stage[0] - 122) / A4_W);
+  assert.deepEqual(v.css, [Math.trunc(A4_W * fit), Math.trunc(A4_H * fit)]);
+  assert.deepEqual(v.host, v.css);
+  assert.deepEqual(v.shown, v.css);
+  // The bitmap holds two device pixels per layout pixel (the cut to whole pixels may leave one).
+  for (const axis of [0, 1]) {
+    const extra = v.bitmap[axis] - 2 * v.css[axis];
+    assert.ok(extra === 0 || extra === 1, `bitmap ${v.bitmap} for css ${v.css}`);
+  }
+  assert.ok(await paintedPixels(page) > 1000, 'the page is painted');
+  // Reading position saved for the document key "name|size".
+  const key = `pages-12.pdf|${statSync(fixturePath('pages-12.pdf')).size}`;
+  await page.waitForFunction(([k, sk]) => JSON.parse(localStorage.getItem(sk) || '{}').progress?.[k]?.page === 1,
+    [key, STORE_KEY]);
+  assert.deepEqual(pageProblems(page), []);
+});
+
+test('a document reopens at its saved page and zoom, and says so', async () => {
+  const size = statSync(fixturePath('pages-12.pdf')).size;
+  const store = {
+    progress: { [`pages-12.pdf|${size}`]: { page: 7, zoom: 1.5 } }, recents: [], settings: {}, migrated: true,
+  };
+  const page = await readerPage({ store });
+  await choose(page, fixturePath('pages-12.pdf'));
+  await waitForDocument(page, 'pages-12.pdf');
+  await waitForToast(page, 'Resumed at page 7');
+  const v = await view(page);
+  assert.equal(v.indicator, '7 / 12');
+  const fit = Math.min((v.stage[1] - 6) / A4_H, (v.stage[0] - 122) / A4_W);
+  assert.deepEqual(v.css, [Math.trunc(A4_W * fit * 1.5), Math.trunc(A4_H * fit * 1.5)]);
+
+  // A document left on page 1 opens without the resume toast.
+  const fresh = await readerPage();
+  await choose(fresh, fixturePath('one-page.pdf'));
+  await waitForDocument(fresh, 'one-page.pdf');
+  assert.equal((await view(fresh)).indicator, '1 / 1');
+  assert.notEqual(await fresh.evaluate(() => document.getElementById('toast').textContent), 'Resumed at page 1');
+});
+
+test('bad inputs give their message and leave the open document on screen', async () => {
+  const bigPdf = join(scratch, 'big.pdf');
+  writeFileSync(bigPdf, '');
+  truncateSync(bigPdf, 600 * MIB); // sparse: nothing is written to disk
+  const notesTxt = join(scratch, 'notes.txt');
+  writeFileSync(notesTxt, 'plain notes\n');
+
+  const page = await readerPage();
+  await choose(page, fixturePath('pages-12.pdf'));
+  await waitForDocument(page, 'pages-12.pdf');
+  const shown = await view(page);
+
+  const cases = [
+    ['notes.pdf', fixturePath('notes.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
+    ['truncated.pdf', fixturePath('truncated.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
+    ['corrupt.pdf', fixturePath('corrupt.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
+    ['encrypted-user.pdf', fixturePath('encrypted-user.pdf'), 'Encrypted PDFs are not supported yet'],
+    ['big.pdf', bigPdf, 'Cannot open: exceeds 512MB limit (current 600MB)'],
+    ['notes.txt', notesTxt, 'PDF files only'],
+  ];
+  for (const [name, path, message] of cases) {
+    await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
+    await choose(page, path);
+    await waitForToast(page, message);
+    assert.deepEqual(await view(page), shown, `${name}: the previous document stays`);
+  }
+  // Refused by size or kind before a byte was read.
+  const reads = await page.evaluate(() => window.__reads);
+  assert.ok(!reads.includes('big.pdf') && !reads.includes('notes.txt'), `read: ${reads}`);
+  assert.ok(reads.includes('encrypted-user.pdf'));
+
+  // Encrypted with an owner password only: opens like any other document.
+  await choose(page, fixturePath('encrypted-owner.pdf'));
+  await waitForDocument(page, 'encrypted-owner.pdf');
+  assert.equal((await view(page)).indicator, '1 / 12');
+});
+
+test('a file that cannot be read once chosen is reported as unreadable', async () => {
+  const victim = join(scratch, 'vanishing.pdf');
+  copyFileSync(fixturePath('one-page.pdf'), victim);
+  const page = await readerPage();
+  await page.evaluate(() => {
+    window.__readGate = new Promise((resolve) => { window.__openGate = resolve; });
+  });
+  await choose(page, victim);
+  await page.waitForFunction(() => window.__reads.includes('vanishing.pdf'));
+  rmSync(victim); // gone between the choice and the read
+  await page.evaluate(() => window.__openGate());
+  await waitForToast(page, 'Cannot open vanishing.pdf: missing or unreadable');
+  assert.equal(await page.evaluate(() => document.getElementById('startScreen').classList.contains('closed')), false);
+});
+
+test('follow-up work of an opening never acts on a document opened after it', async () => {
+  const size = statSync(fixturePath('pages-12.pdf')).size;
+  const store = {
+    progress: { [`pages-12.pdf|${size}`]: { page: 5, zoom: 1 } }, recents: [], settings: { spread: true }, migrated: true,
+  };
+  const page = await readerPage({ store });
+  // Hold the first document's scanned-spread check until the second document is shown, then
+  // let it answer "scanned spread" — which must not land on the second document.
+  await page.evaluate(async () => {
+    const { setOpenHooks } = await import('/reader/open.js');
+    let calls = 0;
+    window.__detectGate = new Promise((resolve) => { window.__releaseDetect = resolve; });
+    setOpenHooks({
+      detectPreSpread: async () => {
+        calls += 1;
+        if (calls === 1) { await window.__detectGate; return true; }
+        return false;
+      },
+    });
+  });
+  await choose(page, fixturePath('pages-12.pdf'));
+  await waitForDocument(page, 'pages-12.pdf');
+  await choose(page, fixturePath('one-page.pdf'));
+  await waitForDocument(page, 'one-page.pdf');
+  await page.evaluate(() => document.getElementById('toast').textContent = '');
+  await page.evaluate(() => window.__releaseDetect());
+
+  const after = await page.evaluate(async () => {
+    const { state } = await import('/reader/state.js');
+    const { store } = await import('/reader/store.js');
+    // Let every step the first opening could still take run out.
+    await new Promise((r) => setTimeout(r, 0));
+    await new Promise((r) => requestAnimationFrame(r));
+    return {
+      preSpread: state.pdfPreSpread, spread: store.data.settings.spread,
+      toast: document.getElementById('toast').textContent, page: state.currentPage,
+    };
+  });
+  assert.deepEqual(after, { preSpread: false, spread: true, toast: '', page: 1 });
+  assert.equal((await view(page)).indicator, '1 / 1');
+});
+
+test('of two overlapping direct displays the one requested last stays on screen', async () => {
+  const page = await readerPage();
+  await choose(page, fixturePath('pages-12.pdf'));
+  await waitForDocument(page, 'pages-12.pdf');
+  // The neighbour renders put page 2 into the cache; page 9 still has to be rendered.
+  await page.evaluate(async () => { window.__state = (await import('/reader/state.js')).state; });
+  await page.waitForFunction(() => window.__state.renderCache.has(2));
+  const result = await page.evaluate(async () => {
+    const state = window.__state;
+    const { showPage } = await import('/reader/render.js');
+    if (state.renderCache.has(9)) throw new Error('page 9 is already rendered');
+    const slow = showPage(9);
+    const quick = showPage(2);
+    await Promise.all([slow, quick]);
+    return {
+      current: state.currentPage,
+      mountedIsPage2: document.querySelector('#pageHost canvas.base') === state.renderCache.get(2)?.canvas,
+      page9Rendered: state.renderCache.has(9),
+      canvases: document.querySelectorAll('#pageHost canvas').length,
+    };
+  });
+  assert.deepEqual(result, { current: 2, mountedIsPage2: true, page9Rendered: true, canvases: 1 });
+  assert.equal((await view(page)).indicator, '2 / 12');
+});
