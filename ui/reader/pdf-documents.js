@@ -35,7 +35,7 @@ const retired = new WeakSet();
 
 function destroyQuietly(doc) {
   Promise.resolve()
-    .then(() => doc.destroy())
+    .then(() => doc.loadingTask.destroy()) // PDF.js 6 destroys a document through its loading task
     .catch((err) => console.warn('release document failed', err));
 }
 

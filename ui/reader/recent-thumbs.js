@@ -47,6 +47,6 @@ export async function makeLazyThumb(path, knownSize, onSize = () => {}) {
   try {
     return { thumb: await captureThumbFromDoc(doc), size };
   } finally {
-    doc.destroy().catch((err) => console.warn('release thumb document failed', err));
+    doc.loadingTask.destroy().catch((err) => console.warn('release thumb document failed', err));
   }
 }
