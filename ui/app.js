@@ -12,6 +12,7 @@ import { attachInput } from './reader/input.js';
 import { installRecents } from './reader/recents.js';
 import { installHome } from './reader/home.js';
 import { attachDropListeners } from './reader/drop.js';
+import { attachViewControls } from './reader/view-controls.js';
 
 bindElements();
 attachStoreFlushTriggers();
@@ -22,6 +23,7 @@ attachInput();
 installRecents();
 installHome();
 attachDropListeners();
+attachViewControls();
 
 // Listeners of the buttons, the file input, drag and drop, "open-pdf", the stage, keyboard,
 // wheel, pointer, resize and full screen: one attach call per module, added as they land.

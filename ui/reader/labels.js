@@ -1,5 +1,6 @@
 import { applyI18n } from '../i18n.js';
 import { applyTurnStyleLabel } from './turn-style.js';
+import { findAction } from './actions.js';
 
 /**
  * Re-applies the static texts, then every label that depends on the reader's state, so that
@@ -9,6 +10,6 @@ import { applyTurnStyleLabel } from './turn-style.js';
 export function refreshDynamicLabels() {
   applyI18n();
   applyTurnStyleLabel();
-  // Later steps, in this order, as their Parts land: applySpreadLabel,
-  // applyRotateLabel, updateZoomLabel, then refreshMonitorButton (started, not waited for).
+  for (const name of ['applySpreadLabel', 'applyRotateLabel', 'updateZoomLabel']) findAction(name)?.();
+  // Later step, as its Part lands: refreshMonitorButton (started, not waited for).
 }

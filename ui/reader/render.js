@@ -7,6 +7,7 @@ import { showIndicator } from './indicator.js';
 import { saveProgress } from './progress.js';
 import * as spread from './spread.js';
 import { cacheLookup, renderUnlessStale } from './render-cache.js';
+import { cleanupPartZoomDom } from './zone-dressing.js';
 import {
   fitScale, fitColumns, pixelRatio, pageCanvasGeometry, spreadCanvasGeometry, spineShadeWidth,
 } from './view-geometry.js';
@@ -187,6 +188,8 @@ export async function showPage(num) {
   const canvas = await renderView(state.currentPage);
   if (!canvas || request !== displayRequests) return;
   els.pageHost.replaceChildren();
+  // A zone left by this display takes its dressing (class, clipping) with it.
+  cleanupPartZoomDom(els.pageHost);
   canvas.className = 'page-layer base';
   sizeHostTo(canvas);
   els.pageHost.append(canvas);

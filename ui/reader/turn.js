@@ -13,6 +13,7 @@ import { animateCurl } from './curl.js';
 import { turnStyle, turnDurationMs } from './turn-style.js';
 import { turnTarget } from './turn-target.js';
 import { updateRibbon } from './bookmarks.js';
+import { undressForTurn } from './zone-dressing.js';
 
 export { turnStyle, turnDurationMs, applyTurnStyleLabel, toggleTurnStyle } from './turn-style.js';
 
@@ -60,7 +61,8 @@ export async function turnPage(dir) {
   }
 
   // Zone zoom is left only once the turn is certain, so an abandoned turn leaves the
-  // magnified zone both shown and in force.
+  // magnified zone both shown and in force. The turn then starts from the whole page.
+  undressForTurn(state.partZoomBaseCanvas);
   state.partZoom = null;
   state.partZoomBaseCanvas = null;
   const oldCanvas = els.pageHost.querySelector('.page-layer.base');
