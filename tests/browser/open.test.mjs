@@ -263,3 +263,169 @@ test('of two overlapping direct displays the one requested last stays on screen'
   assert.deepEqual(result, { current: 2, mountedIsPage2: true, page9Rendered: true, canvases: 1 });
   assert.equal((await view(page)).indicator, '2 / 12');
 });
+
+// ---- Running inside the host, with a small fake bridge: the host's paths are the static server's
+// addresses, its commands answer from them. What is under test is the interface's side: the order
+// of the launch queue, the choice between the one-piece and the chunked read, the messages.
+
+function fakeBridge(cfg) {
+  const calls = [];
+  const listeners = {};
+  window.__calls = calls;
+  window.__saved = null;
+  window.__assetFails = false;
+  window.__dialog = { answer: null, fails: false };
+  window.__toasts = [];
+  window.__emit = (event, payload) => listeners[event]?.({ event, payload });
+  const source = (path) => cfg.sources?.[path] ?? path;
+  const fileSize = async (path) => {
+    if (cfg.sizes?.[path] != null) return cfg.sizes[path];
+    const response = await fetch(source(path), { method: 'HEAD' });
+    if (!response.ok) throw new Error(`No such file or directory: ${path}`);
+    return Number(response.headers.get('content-length'));
+  };
+  const whole = async (path) => new Uint8Array(await (await fetch(source(path))).arrayBuffer());
+  const later = async () => null;
+  window.__LEAFMERE__ = {
+    async invoke(command, args = {}) {
+      calls.push([command, args]);
+      switch (command) {
+        case 'load_data': return cfg.data ?? '';
+        case 'save_data': window.__saved = JSON.parse(args.content); return null;
+        case 'take_launch_pdf':
+          // A second launch whose "open-pdf" arrives while boot is still under way.
+          if (cfg.openPdfDuringBoot) window.__emit('open-pdf', cfg.openPdfDuringBoot);
+          return cfg.launchPath ?? null;
+        case 'pdf_file_size': return fileSize(args.path);
+        case 'read_pdf_chunk': {
+          const all = await whole(args.path);
+          const size = await fileSize(args.path); // beyond the real bytes: zeros
+          const n = Math.max(0, Math.min(args.len, size - args.offset));
+          const piece = new Uint8Array(n);
+          piece.set(all.subarray(args.offset, args.offset + n));
+          return piece.buffer;
+        }
+        default: throw new Error(`unknown command ${command}`);
+      }
+    },
+    async listen(event, handler) {
+      listeners[event] = handler;
+      return () => {};
+    },
+    path: { convertFileSrc: (path) => (window.__assetFails ? `/no-such-asset${path}` : source(path)) },
+    app: { getVersion: async () => '2.8.8', getName: async () => 'leafmere' },
+    dialog: {
+      async open(options) {
+        calls.push(['dialog', options]);
+        if (window.__dialog.fails) throw new Error('portal unavailable');
+        return window.__dialog.answer;
+      },
+    },
+    opener: { openUrl: later },
+    window: new Proxy({}, { get: () => later }),
+  };
+  // Every toast text, in order: a notice may be replaced before a test looks.
+  document.addEventListener('DOMContentLoaded', () => {
+    const toast = document.getElementById('toast');
+    new MutationObserver(() => window.__toasts.push(toast.textContent))
+      .observe(toast, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+async function hostedPage(cfg = {}) {
+  const page = await session.newPage();
+  await page.addInitScript(fakeBridge, cfg);
+  assert.equal(await openApp(page, session), 'done');
+  return page;
+}
+
+const calls = (page, command) => page.evaluate((c) => window.__calls.filter(([name]) => name === c)
+  .map(([, args]) => args), command);
+
+test('launch paths wait for boot, open in arrival order, and later launches open at once', async () => {
+  const page = await hostedPage({
+    launchPath: '/fixtures/pages-12.pdf', openPdfDuringBoot: '/fixtures/one-page.pdf',
+  });
+  await waitForDocument(page, 'pages-12.pdf');
+  assert.deepEqual((await calls(page, 'pdf_file_size')).map((a) => a.path),
+    ['/fixtures/one-page.pdf', '/fixtures/pages-12.pdf']);
+  // Both joined the recent documents, the command-line one in front.
+  await page.waitForFunction(() => window.__saved?.recents?.length === 2);
+  assert.deepEqual(await page.evaluate(() => window.__saved.recents.map((r) => r.path)),
+    ['/fixtures/pages-12.pdf', '/fixtures/one-page.pdf']);
+
+  await page.evaluate(() => { window.__emit('open-pdf', ''); window.__emit('open-pdf', '/fixtures/outline.pdf'); });
+  await waitForDocument(page, 'outline.pdf');
+  assert.equal((await calls(page, 'pdf_file_size')).length, 3);
+  assert.deepEqual(pageProblems(page), []);
+});
+
+test('reading by path: one request, the chunked fallback, and the failures', async () => {
+  const MAX_INLINE = 64 * MIB;
+  const page = await hostedPage({
+    data: JSON.stringify({
+      progress: {}, settings: {}, migrated: true,
+      recents: [{ path: '/fixtures/gone.pdf', name: 'gone.pdf', ts: 1 }],
+    }),
+    sizes: { '/fixtures/huge.pdf': 600 * MIB, '/fixtures/padded.pdf': MAX_INLINE + 1 },
+    sources: { '/fixtures/padded.pdf': '/fixtures/pages-12.pdf' },
+  });
+  const emit = (path) => page.evaluate((p) => window.__emit('open-pdf', p), path);
+
+  await emit('/fixtures/pages-12.pdf');
+  await waitForDocument(page, 'pages-12.pdf');
+  assert.equal((await calls(page, 'read_pdf_chunk')).length, 0, 'read in one request');
+
+  // The asset scheme refuses the file: read in pieces instead, after a warning.
+  await page.evaluate(() => { window.__assetFails = true; });
+  await emit('/fixtures/outline.pdf');
+  await waitForDocument(page, 'outline.pdf');
+  assert.ok((await calls(page, 'read_pdf_chunk')).every((a) => a.path === '/fixtures/outline.pdf' && a.offset === 0));
+  assert.ok(page.logs.some((l) => l.type === 'warning' && l.text.startsWith('asset fetch failed, fallback to chunked read')));
+  const shown = await view(page);
+
+  // A path that cannot be sized: the message names the file, and its recent card goes.
+  await emit('/fixtures/gone.pdf');
+  await waitForToast(page, 'Cannot open gone.pdf: missing or unreadable');
+  await page.waitForFunction(() => window.__saved && !window.__saved.recents.some((r) => r.path === '/fixtures/gone.pdf'));
+
+  // Too large: refused before anything is read.
+  await emit('/fixtures/huge.pdf');
+  await waitForToast(page, 'Cannot open: exceeds 512MB limit (current 600MB)');
+  assert.ok(!(await calls(page, 'read_pdf_chunk')).some((a) => a.path === '/fixtures/huge.pdf'));
+  assert.ok(!session.server.requests.some((r) => r.path.includes('huge.pdf')));
+  assert.deepEqual(await view(page), shown);
+
+  // One byte over the one-request bound: the notice, then five pieces, the last of one byte.
+  await emit('/fixtures/padded.pdf');
+  await page.waitForFunction(() => window.__calls.filter(([c, a]) => c === 'read_pdf_chunk' && a.path === '/fixtures/padded.pdf').length === 5);
+  assert.deepEqual((await calls(page, 'read_pdf_chunk')).filter((a) => a.path === '/fixtures/padded.pdf')
+    .map((a) => [a.offset / MIB, a.len]), [[0, 16 * MIB], [16, 16 * MIB], [32, 16 * MIB], [48, 16 * MIB], [64, 1]]);
+  assert.ok((await page.evaluate(() => window.__toasts)).includes('padded.pdf · 64 MB…'));
+  // Whatever the engine makes of the trailing zeros, the opening ends in a shown document or a message.
+  await page.waitForFunction(() => document.getElementById('docTitle').textContent === 'padded.pdf'
+    || document.getElementById('toast').textContent.startsWith('Cannot open'), null, { timeout: 60000 });
+});
+
+test('the Open button: the dialog\'s choice opens, a cancel does nothing, a failed dialog falls back to the file chooser', async () => {
+  const page = await hostedPage();
+  await page.evaluate(() => { window.__dialog.answer = { path: '/fixtures/one-page.pdf' }; });
+  await page.click('#btnStartOpen');
+  await waitForDocument(page, 'one-page.pdf');
+  const [options] = await calls(page, 'dialog');
+  assert.deepEqual(options, {
+    title: 'Open PDF', filters: [{ name: 'PDF', extensions: ['pdf'] }], multiple: false, directory: false,
+  });
+
+  await page.evaluate(() => { window.__dialog.answer = null; });
+  // The top bar has slid away over an open document; the button still answers a click.
+  await page.evaluate(() => document.getElementById('btnOpen').click());
+  await page.waitForFunction(() => window.__calls.filter(([c]) => c === 'dialog').length === 2);
+  assert.equal((await calls(page, 'pdf_file_size')).length, 1, 'a cancel opens nothing');
+
+  await page.evaluate(() => { window.__dialog.fails = true; });
+  const chooser = page.waitForEvent('filechooser');
+  await page.evaluate(() => document.getElementById('btnOpen').click());
+  await chooser;
+  assert.ok(page.logs.some((l) => l.text.startsWith('native dialog failed, fallback')));
+});

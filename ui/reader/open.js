@@ -7,6 +7,7 @@ import { els, $ } from './dom.js';
 import { IS_HOSTED, host, invoke } from './env.js';
 import { MAX_BYTES, INLINE_OPEN_MAX } from './constants.js';
 import { showToast } from './toast.js';
+import { findAction } from './actions.js';
 import { t } from '../i18n.js';
 import { store } from './store.js';
 import { documentKey, restoredPosition } from './store-format.js';
@@ -24,18 +25,22 @@ const LONG_READ_NOTICE_MS = 6000;
 const PRE_SPREAD_TOAST_MS = 3600;
 const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
 
+/** Runs the action of another part by name; a part not loaded yet has nothing to do. */
+const callAction = (name, ...args) => findAction(name)?.(...args);
+
 /**
- * Steps of later parts that an opening calls. Each part installs its own with setOpenHooks;
- * until then the step does nothing (a scanned spread is never detected, no recent is kept).
+ * Steps of other parts that an opening calls. By default each is the action of that name; a part
+ * can also install its own with setOpenHooks. Until either exists the step does nothing (a
+ * scanned spread is never detected, no recent entry is kept).
  */
 export const openHooks = {
-  updateZoomLabel: () => {},
-  detectPreSpread: async (/* doc */) => false,
-  applySpreadLabel: () => {},
-  buildOutline: async () => {},
-  renderBookmarkPanel: () => {},
-  showEdgeHintsBriefly: () => {},
-  setFullscreen: async (/* on */) => {},
+  updateZoomLabel: () => callAction('updateZoomLabel'),
+  detectPreSpread: async (doc) => (await callAction('detectPreSpread', doc)) ?? false,
+  applySpreadLabel: () => callAction('applySpreadLabel'),
+  buildOutline: async () => callAction('buildOutline'),
+  renderBookmarkPanel: () => callAction('renderBookmarkPanel'),
+  showEdgeHintsBriefly: () => callAction('showEdgeHintsBriefly'),
+  setFullscreen: async (on) => callAction('setFullscreen', on),
   captureThumbFromDoc: async (/* doc */) => null,
   addRecent: async (/* path, name, sizeBytes, thumb */) => {},
   removeRecent: async (/* path */) => {},
@@ -172,6 +177,8 @@ async function restoreReader(before) {
   openHooks.updateZoomLabel();
   if (!back.pdfDoc) {
     els.pageHost?.replaceChildren();
+    els.pageHost?.style.removeProperty('width');
+    els.pageHost?.style.removeProperty('height');
     leaveReadingView();
     return;
   }
