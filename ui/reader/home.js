@@ -7,6 +7,7 @@ import { els, $ } from './dom.js';
 import { findAction, provideAction } from './actions.js';
 import { invalidateRenders } from './render-cache.js';
 import { retireDocument } from './pdf-documents.js';
+import { cleanupPartZoomDom } from './zone-dressing.js';
 import { renderRecents } from './recents.js';
 
 const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
@@ -60,10 +61,9 @@ function forgetDocument() {
 function clearPageHost() {
   const host = els.pageHost;
   if (!host) return;
+  // The zone's dressing goes with its classes: size, clipping and wrapper.
+  cleanupPartZoomDom(host);
   host.replaceChildren();
-  host.style.width = '';
-  host.style.height = '';
-  host.classList.remove('part-top', 'part-middle', 'part-bottom');
 }
 
 function showStartScreen() {

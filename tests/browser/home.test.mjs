@@ -1,0 +1,115 @@
+// The way home: from a zoomed, zone-zoomed view with a panel open, and by Escape inside the host
+// from a turned, zoomed view; the start screen stands upright and the next document opens at
+// its own saved position.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { statSync } from 'node:fs';
+import { join } from 'node:path';
+import { FIXTURES_ROOT, fixture, launch, openApp, pageProblems } from './harness.mjs';
+import { installFakeBridge } from './fake-bridge.mjs';
+
+let session;
+before(async () => { session = await launch(); });
+after(async () => { await session?.close(); });
+
+const waitForDocument = (page, name) => page.waitForFunction((n) => document.getElementById('docTitle').textContent === n
+  && document.querySelector('#pageHost canvas')
+  && document.getElementById('startScreen').classList.contains('closed'), name);
+
+/** Everything goHome resets, as the page shows it. */
+const homeView = (page) => page.evaluate(async () => {
+  const { state } = await import('/reader/state.js');
+  const host = document.getElementById('pageHost');
+  const topbar = document.getElementById('topbar');
+  return {
+    start: !document.getElementById('startScreen').classList.contains('closed'),
+    topbar: [topbar.classList.contains('hidden-doc'), topbar.classList.contains('show')],
+    title: document.getElementById('docTitle').textContent,
+    buttons: ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'].map((id) => document.getElementById(id).disabled),
+    closed: ['outlinePanel', 'bookmarkPanel', 'jumpBox'].map((id) => document.getElementById(id).classList.contains('closed')),
+    host: [host.children.length, host.className, host.style.width, host.style.height, host.style.overflow],
+    body: [document.body.classList.contains('rot90'), document.body.classList.contains('rot270')],
+    zoomLabel: document.getElementById('btnZoomReset').textContent,
+    state: {
+      pdfDoc: state.pdfDoc, docId: state.docId, currentPage: state.currentPage, userZoom: state.userZoom,
+      rotation: state.rotation, partZoom: state.partZoom, partZoomBaseCanvas: state.partZoomBaseCanvas,
+      pdfPreSpread: state.pdfPreSpread, cached: state.renderCache.size,
+    },
+  };
+});
+
+const HOME = {
+  start: true,
+  topbar: [true, false],
+  title: '',
+  buttons: [true, true, true, true],
+  closed: [true, true, true],
+  host: [0, '', '', '', ''],
+  body: [false, false],
+  zoomLabel: 'Zoom 100%',
+  state: {
+    pdfDoc: null, docId: null, currentPage: 1, userZoom: 1, rotation: 0, partZoom: null,
+    partZoomBaseCanvas: null, pdfPreSpread: false, cached: 0,
+  },
+};
+
+async function zoomIn(page) {
+  await page.mouse.move(550, 400);
+  await page.keyboard.down('Control');
+  await page.mouse.wheel(0, -100);
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => document.getElementById('btnZoomReset').textContent === 'Zoom 110%');
+}
+
+test('home from a zoomed, zone-zoomed view with the jump box open; the next document opens at its own place', async () => {
+  const outlineSize = statSync(join(FIXTURES_ROOT, 'outline.pdf')).size;
+  const page = await session.newPage();
+  await page.addInitScript((key) => localStorage.setItem('tovaro:store', JSON.stringify({
+    progress: { [key]: { page: 3, zoom: 1.5 } }, recents: [], settings: {}, migrated: true,
+  })), `outline.pdf|${outlineSize}`);
+  assert.equal(await openApp(page, session), 'done');
+  await page.setInputFiles('#fileInput', join(FIXTURES_ROOT, 'pages-12.pdf'));
+  await waitForDocument(page, 'pages-12.pdf');
+  await page.keyboard.press('PageDown');
+  await page.waitForFunction(() => document.getElementById('pageIndicator').textContent === '2 / 12');
+  await zoomIn(page);
+  await page.keyboard.press('u');
+  await page.waitForSelector('#pageHost.part-top .part-zoom-wrap');
+  await page.keyboard.press('Control+g');
+  await page.waitForSelector('#jumpBox:not(.closed)');
+  const seqBefore = await page.evaluate(async () => (await import('/reader/state.js')).state.renderSeq);
+
+  await page.evaluate(async () => (await import('/reader/actions.js')).findAction('goHome')());
+  assert.deepEqual(await homeView(page), HOME);
+  assert.ok(await page.evaluate(async () => (await import('/reader/state.js')).state.renderSeq) > seqBefore,
+    'renders still in flight are voided');
+
+  await page.setInputFiles('#fileInput', join(FIXTURES_ROOT, 'outline.pdf'));
+  await waitForDocument(page, 'outline.pdf');
+  await page.waitForFunction(() => document.getElementById('toast').textContent === 'Resumed at page 3');
+  assert.equal(await page.textContent('#pageIndicator'), '3 / 12');
+  assert.equal(await page.textContent('#btnZoomReset'), 'Zoom 150%');
+  assert.deepEqual(pageProblems(page), []);
+});
+
+test('inside the host Escape from a turned, zoomed view goes home, upright, with the document among the recent ones', async () => {
+  const page = await session.newPage();
+  await installFakeBridge(page, {});
+  assert.equal(await openApp(page, session), 'done');
+  const uprightLabel = await page.textContent('#btnRotate');
+  await page.evaluate((path) => window.__fakeBridge.dispatch('open-pdf', path), fixture('pages-12.pdf'));
+  await waitForDocument(page, 'pages-12.pdf');
+  await zoomIn(page);
+  await page.keyboard.press('r');
+  await page.waitForFunction(() => document.body.classList.contains('rot90')
+    && document.getElementById('toast').textContent.startsWith('Portrait'));
+  assert.notEqual(await page.textContent('#btnRotate'), uprightLabel);
+
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('startScreen').classList.contains('closed'));
+  assert.deepEqual(await homeView(page), HOME);
+  assert.equal(await page.textContent('#btnRotate'), uprightLabel);
+  await page.waitForSelector('#recentList .recent-card[title="/fixtures/pages-12.pdf"] img.recent-thumb');
+  assert.equal(await page.evaluate(() => document.getElementById('recentBox').classList.contains('closed')), false);
+  assert.deepEqual(pageProblems(page), []);
+});
