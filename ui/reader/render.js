@@ -5,7 +5,7 @@ import { state } from './state.js';
 import { els } from './dom.js';
 import { showIndicator } from './indicator.js';
 import { saveProgress } from './progress.js';
-import * as spread from './spread.js';
+import { spreadActive, spreadStart } from './spread.js';
 import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from './zone-dressing.js';
 import {
@@ -26,10 +26,6 @@ export const renderHooks = {
 export function setRenderHooks(hooks) {
   Object.assign(renderHooks, hooks);
 }
-
-// The spread view is another part's; until it exists every view is a single page.
-const spreadActive = () => spread.spreadActive?.() ?? false;
-const spreadStart = (p) => spread.spreadStart?.(p) ?? p;
 
 /** The scale every render of the present generation is made at. */
 const displayScale = () => state.baseScale * state.userZoom;
