@@ -1,0 +1,267 @@
+// Bookmarks, the outline, the jump box and the input map around them, in a plain browser.
+// Actions of features built elsewhere (full screen, rotation, spreads, zoom, home…) are
+// replaced by recording stand-ins, so the test sees exactly which binding reached them.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fixture, launch, openApp, pageProblems } from './harness.mjs';
+
+let session;
+before(async () => { session = await launch(); });
+after(async () => { await session?.close(); });
+
+const STAND_INS = [
+  'toggleFullscreen', 'setFullscreen', 'isBrowserNativeFullscreen', 'cycleRotation', 'toggleSpread',
+  'moveToPrimaryMonitor', 'moveToSecondaryMonitor', 'togglePartZoom', 'clearPartZoom', 'setZoom',
+  'updateZoomLabel', 'toggleHintOverlay', 'setHintOverlay', 'goHome', 'sendLangRequest', 'closeLangRequestBox',
+];
+
+/** The app with recording stand-ins installed (window.__calls) and, given a fixture, that document open. */
+async function appPage(doc) {
+  const page = await session.newPage();
+  assert.equal(await openApp(page, session, doc ? `?file=${fixture(doc)}` : ''), 'done');
+  await page.evaluate(async (names) => {
+    const [{ provideAction }, { state }] = await Promise.all([import('/reader/actions.js'), import('/reader/state.js')]);
+    window.__state = state;
+    window.__calls = [];
+    for (const name of names) {
+      provideAction(name, (...args) => { window.__calls.push([name, ...args]); return name === 'isBrowserNativeFullscreen' ? false : undefined; });
+    }
+  }, STAND_INS);
+  if (doc) await page.waitForSelector('#pageHost > canvas.page-layer.base');
+  return page;
+}
+
+const calls = (page) => page.evaluate(() => window.__calls.filter(([name]) => name !== 'isBrowserNativeFullscreen'));
+const currentPage = (page) => page.evaluate(() => window.__state.currentPage);
+const toast = (page) => page.textContent('#toast');
+const isClosed = (page, id) => page.evaluate((i) => document.getElementById(i).classList.contains('closed'), id);
+
+/** Shows a page by the jump box, as a reader would. */
+async function jumpTo(page, n) {
+  await page.keyboard.press('Control+g');
+  await page.fill('#jumpInput', String(n));
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((p) => window.__state.currentPage === p
+    && document.querySelector('#pageIndicator').textContent.startsWith(`${p} /`), n);
+}
+
+/** Clicks a top-bar button, first bringing the bar down with the pointer. */
+async function clickBar(page, id) {
+  await page.mouse.move(550, 10);
+  await page.waitForSelector('#topbar.show');
+  await page.click(`#${id}`);
+}
+
+/** Waits until the stored bookmark list of the open document reads `want` (e.g. "3,9"). */
+const storedBookmarks = (page, want) => page.waitForFunction((w) =>
+  JSON.parse(localStorage.getItem('tovaro:store') ?? '{}').progress?.[window.__state.docId]?.bookmarks?.join() === w, want);
+
+describe('bookmarks', () => {
+  test('B adds and removes the current page, with its toast and ribbon', async () => {
+    const page = await appPage('pages-12.pdf');
+    await jumpTo(page, 5);
+    await page.keyboard.press('b');
+    assert.equal(await toast(page), 'Bookmark added: page 5');
+    assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 1);
+    // The ribbon belongs to page 5 only.
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => !window.__state.animating && window.__state.currentPage === 6);
+    assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 0);
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForFunction(() => !window.__state.animating && window.__state.currentPage === 5);
+    assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 1);
+    await page.keyboard.press('B');
+    assert.equal(await toast(page), 'Bookmark removed: page 5');
+    assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 0);
+    await storedBookmarks(page, '');
+    assert.deepEqual(pageProblems(page), []);
+  });
+
+  test('the panel lists bookmarks in page order, shows one, and deletes without closing', async () => {
+    const page = await appPage('pages-12.pdf');
+    await jumpTo(page, 9);
+    await page.keyboard.press('b');
+    await jumpTo(page, 3);
+    await page.keyboard.press('b');
+    await clickBar(page, 'btnBookmarks');
+    assert.equal(await isClosed(page, 'bookmarkPanel'), false);
+    assert.deepEqual(await page.locator('#bookmarkList .bm-row .outline-item').allTextContents(), ['Page 3', 'Page 9']);
+    assert.equal(await page.getAttribute('#bookmarkList .bm-del', 'title'), 'Remove bookmark');
+    await storedBookmarks(page, '3,9');
+
+    await page.click('#bookmarkList .bm-row:nth-child(2) .outline-item');
+    await page.waitForFunction(() => window.__state.currentPage === 9);
+    assert.equal(await isClosed(page, 'bookmarkPanel'), true);
+    assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 1);
+
+    await clickBar(page, 'btnBookmarks');
+    const toastBefore = await toast(page);
+    await page.click('#bookmarkList .bm-row:nth-child(2) .bm-del');
+    assert.deepEqual(await page.locator('#bookmarkList .outline-item').allTextContents(), ['Page 3']);
+    assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 0);
+    await page.click('#bookmarkList .bm-del');
+    assert.equal(await page.textContent('#bookmarkList .outline-empty'), 'No bookmarks yet');
+    assert.equal(await isClosed(page, 'bookmarkPanel'), false);
+    assert.equal(await toast(page), toastBefore);
+    await storedBookmarks(page, '');
+  });
+});
+
+describe('outline', () => {
+  test('three levels in depth-first order, indented by level; an entry shows its page', async () => {
+    const page = await appPage('outline.pdf');
+    await page.waitForSelector('#outlineList .outline-item');
+    const entries = await page.$$eval('#outlineList .outline-item', (items) =>
+      items.map((b) => [b.textContent, getComputedStyle(b).paddingLeft]));
+    assert.deepEqual(entries, [
+      ['Chapter 1', '14px'], ['Section 1.1', '30px'], ['Section 1.2', '30px'],
+      ['Subsection 1.2.1', '46px'], ['Subsection 1.2.2', '46px'],
+      ['Chapter 2', '14px'], ['Section 2.1', '30px'], ['Appendix', '14px'],
+    ]);
+    await clickBar(page, 'btnOutline');
+    assert.equal(await isClosed(page, 'outlinePanel'), false);
+    await page.click('#outlineList .outline-item:has-text("Section 2.1")');
+    await page.waitForFunction(() => window.__state.currentPage === 10);
+    assert.equal(await isClosed(page, 'outlinePanel'), true);
+    assert.equal(await page.textContent('#pageIndicator'), '10 / 12');
+    assert.deepEqual(pageProblems(page), []);
+  });
+
+  test('an entry without a title, and a document without an outline', async () => {
+    const untitled = await appPage('outline-untitled.pdf');
+    await untitled.waitForSelector('#outlineList .outline-item');
+    assert.deepEqual(await untitled.locator('#outlineList .outline-item').allTextContents(), ['(untitled)', 'Last page']);
+    const plain = await appPage('pages-12.pdf');
+    await plain.waitForSelector('#outlineList .outline-empty');
+    assert.equal(await plain.textContent('#outlineList'), 'This PDF has no built-in outline');
+  });
+});
+
+describe('jump box', () => {
+  test('typed numbers on a 12-page document', async () => {
+    const page = await appPage('pages-12.pdf');
+    const cases = [
+      ['7', 7, null],
+      ['7.9', 7, null],
+      ['12', 12, null],
+      ['13', 12, 'Page number out of range'],
+      ['0', 12, 'Page number out of range'],
+      ['', 12, null],
+    ];
+    for (const [typed, wantPage, wantToast] of cases) {
+      await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
+      await page.keyboard.press('Control+g');
+      assert.equal(await isClosed(page, 'jumpBox'), false);
+      assert.ok(await page.evaluate(() => document.activeElement.id === 'jumpInput'));
+      assert.equal(await page.textContent('#jumpTotal'), '/ 12 pages');
+      assert.equal(await page.getAttribute('#jumpInput', 'max'), '12');
+      assert.equal(await page.inputValue('#jumpInput'), '');
+      if (typed) await page.fill('#jumpInput', typed);
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((p) => window.__state.currentPage === p
+        && document.getElementById('pageIndicator').textContent === `${p} / 12`, wantPage);
+      assert.equal(await isClosed(page, 'jumpBox'), true, typed);
+      assert.equal(await toast(page), wantToast ?? '', typed);
+      // Keys go back to the reader, not to the closed field.
+      assert.ok(await page.evaluate(() => document.activeElement.id !== 'jumpInput'), typed);
+    }
+  });
+
+  test('arrows step the field instead of turning; Escape closes without jumping', async () => {
+    const page = await appPage('pages-12.pdf');
+    await page.keyboard.press('Control+g');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await page.inputValue('#jumpInput'), '2');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Escape');
+    assert.equal(await isClosed(page, 'jumpBox'), true);
+    assert.equal(await currentPage(page), 1);
+    assert.deepEqual(await calls(page), []);
+    // The reader has the keys again.
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => window.__state.currentPage === 2);
+  });
+});
+
+describe('input map', () => {
+  test('letters typed into the language request field stay there', async () => {
+    const page = await appPage('pages-12.pdf');
+    await page.evaluate(() => document.getElementById('langRequestBox').classList.remove('closed'));
+    await page.click('#langRequestInput');
+    await page.keyboard.type('bdf');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.inputValue('#langRequestInput'), 'bdf');
+    assert.equal(await currentPage(page), 1);
+    assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 0);
+    assert.deepEqual(await calls(page), [['sendLangRequest'], ['closeLangRequestBox']]);
+  });
+
+  test('with no document only F, F11, R, D, Ctrl+O, Ctrl+1 and Ctrl+2 act', async () => {
+    const page = await appPage(null);
+    const chooser = page.waitForEvent('filechooser', { timeout: 5000 });
+    for (const key of ['f', 'F11', 'r', 'd', 'Control+o', 'Control+1', 'Control+2']) await page.keyboard.press(key);
+    await chooser;
+    for (const key of ['ArrowRight', 'Home', ' ', 'Escape', 'b', 'Control+g']) await page.keyboard.press(key);
+    assert.deepEqual(await calls(page), [
+      ['toggleFullscreen'], ['toggleFullscreen'], ['cycleRotation'], ['toggleSpread'],
+      ['moveToPrimaryMonitor'], ['moveToSecondaryMonitor'],
+    ]);
+    assert.equal(await isClosed(page, 'jumpBox'), true);
+    assert.equal(await page.evaluate(() => document.getElementById('toast').classList.contains('fade-out')), true);
+  });
+
+  test('one Escape closes every open panel; the next goes home', async () => {
+    const page = await appPage('pages-12.pdf');
+    await clickBar(page, 'btnOutline');
+    await clickBar(page, 'btnBookmarks');
+    await page.keyboard.press('Control+g');
+    // The keys leave the field (a click on the page itself would magnify a zone).
+    await page.focus('#stage');
+    assert.equal(await isClosed(page, 'outlinePanel'), false);
+    assert.equal(await isClosed(page, 'bookmarkPanel'), false);
+    assert.equal(await isClosed(page, 'jumpBox'), false);
+    await page.keyboard.press('Escape');
+    for (const id of ['outlinePanel', 'bookmarkPanel', 'jumpBox']) assert.equal(await isClosed(page, id), true, id);
+    assert.deepEqual(await calls(page), []);
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await calls(page), [['goHome']]);
+  });
+
+  test('Ctrl+wheel zooms a step per event and renders once after the burst', async () => {
+    const page = await appPage('pages-12.pdf');
+    // One burst, dispatched at once so that no pause on a busy machine splits it.
+    const cancelled = await page.evaluate(() => [1, 2, 3].map(() => !document.getElementById('stage').dispatchEvent(
+      new WheelEvent('wheel', { deltaY: -100, ctrlKey: true, bubbles: true, cancelable: true }))));
+    assert.deepEqual(cancelled, [true, true, true]);
+    await page.waitForFunction(() => window.__calls.some(([name]) => name === 'setZoom'));
+    const zoomCalls = (await calls(page)).filter(([name]) => name !== 'updateZoomLabel');
+    assert.equal(zoomCalls.length, 1);
+    assert.ok(Math.abs(zoomCalls[0][1] - 1.331) < 1e-9, String(zoomCalls[0][1]));
+    assert.equal((await calls(page)).filter(([name]) => name === 'updateZoomLabel').length, 3);
+    // A plain wheel never zooms or turns.
+    await page.mouse.move(550, 400);
+    await page.mouse.wheel(0, 300);
+    assert.equal(await currentPage(page), 1);
+    assert.ok(Math.abs(await page.evaluate(() => window.__state.userZoom) - 1.331) < 1e-9);
+  });
+
+  test('the top bar follows the pointer near the top edge and stays while the jump box is open', async () => {
+    const page = await appPage('pages-12.pdf');
+    const shown = () => page.evaluate(() => document.getElementById('topbar').classList.contains('show'));
+    const moves = [[200, false], [55, true], [80, true], [90, true], [91, false], [70, false]];
+    for (const [y, want] of moves) {
+      await page.mouse.move(550, y);
+      assert.equal(await shown(), want, `y = ${y}`);
+    }
+    await page.mouse.move(550, 10);
+    await page.keyboard.press('Control+g');
+    await page.mouse.move(550, 400);
+    assert.equal(await shown(), true);
+    await page.keyboard.press('Escape');
+    await page.mouse.move(550, 401);
+    assert.equal(await shown(), false);
+  });
+});
