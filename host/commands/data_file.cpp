@@ -1,0 +1,210 @@
+#include "commands/data_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <glib.h>
+#include <nlohmann/json.hpp>
+
+#include "commands/posix_file.h"
+#include "commands/utf8_text.h"
+#include "util/os_error.h"
+
+namespace leafmere {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAppFolder = "com.tovaro.app";
+constexpr const char* kFileName = "data.json";
+
+std::optional<fs::path> home_folder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return fs::path(home);
+  std::string scratch(16384, '\0');
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, scratch.data(), scratch.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr && *found->pw_dir != '\0') {
+    return fs::path(found->pw_dir);
+  }
+  return std::nullopt;
+}
+
+// Removes a temporary file unless it was renamed into place.
+class TempFile {
+ public:
+  explicit TempFile(fs::path path) : path_(std::move(path)) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  const fs::path& path() const { return path_; }
+  void keep() { path_.clear(); }
+
+ private:
+  fs::path path_;
+};
+
+struct CreatedFile {
+  UniqueFd fd;
+  fs::path path;
+};
+
+// A new file next to `target`, named `target` + `infix` + a suffix; never an existing one.
+Result<CreatedFile> create_beside(const fs::path& target, const std::string& infix,
+                                  bool random_suffix, mode_t mode) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix;
+    if (random_suffix) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(g_random_int()));
+      suffix = hex;
+    } else if (attempt > 0) {
+      suffix = "-" + std::to_string(attempt + 1);
+    }
+    fs::path path = target;
+    path += infix + suffix;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return CreatedFile{UniqueFd(fd), std::move(path)};
+    if (errno != EEXIST) return error(os_error_text(errno));
+  }
+  return error(os_error_text(EEXIST));
+}
+
+Status write_durably(CreatedFile& file, std::string_view bytes) {
+  if (auto written = write_all(file.fd.get(), bytes); !written) return written;
+  if (::fsync(file.fd.get()) != 0) return error(os_error_text(errno));
+  return file.fd.close();
+}
+
+std::string time_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &local);
+  return text;
+}
+
+// The page only ever writes JSON, so a previous text that is not UTF-8 JSON was damaged or
+// written by something else; it may still hold the reading history a person can recover.
+bool is_usable_content(const std::vector<std::uint8_t>& bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
+  return is_valid_utf8(text) && nlohmann::json::accept(text);
+}
+
+// Copies an existing data file that does not hold usable content aside. A file that exists
+// but cannot be read is not replaced either: nothing can tell whether it holds history.
+// `mode` receives the existing file's permissions so the replacement keeps them.
+Status keep_aside_if_damaged(const fs::path& target, std::optional<mode_t>& mode) {
+  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? success() : Status(error(os_error_text(errno)));
+  UniqueFd existing(fd);
+  struct stat info {};
+  if (::fstat(existing.get(), &info) != 0) return error(os_error_text(errno));
+  // A folder (or anything else) in the file's place is left to the rename, which refuses it.
+  if (!S_ISREG(info.st_mode)) return success();
+  mode = info.st_mode & 07777;
+  auto bytes = read_to_end(existing.get());
+  if (!bytes) return error(bytes.error());
+  if (is_usable_content(*bytes)) return success();
+
+  auto aside = create_beside(target, ".corrupt-" + time_stamp(), false, *mode | S_IRUSR | S_IWUSR);
+  if (!aside) return error(aside.error());
+  TempFile unfinished(aside->path);
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (auto written = write_durably(*aside, text); !written) return written;
+  unfinished.keep();
+  return success();
+}
+
+void sync_folder(const fs::path& folder) {
+  // Makes the rename itself durable. Some file systems refuse fsync on a folder; the new
+  // content is in place either way, so that is not a failure of the save.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  UniqueFd dir(fd);
+  ::fsync(dir.get());
+}
+
+}  // namespace
+
+Result<fs::path> data_file() {
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME");
+      xdg != nullptr && fs::path(xdg).is_absolute()) {
+    base = xdg;
+  } else if (auto home = home_folder()) {
+    base = *home / ".local" / "share";
+  } else {
+    return error("failed to resolve app data directory");
+  }
+  return base / kAppFolder / kFileName;
+}
+
+Status ensure_data_migrated() {
+  auto path = data_file();
+  if (!path) return error(path.error());
+  // An older installation's data would be moved in here when the file does not exist yet;
+  // on Linux there has never been one.
+  std::error_code ignored;
+  (void)fs::exists(*path, ignored);
+  return success();
+}
+
+Result<std::string> load_data() {
+  if (auto migrated = ensure_data_migrated(); !migrated) return error(migrated.error());
+  auto path = data_file();
+  if (!path) return error(path.error());
+  auto file = open_for_reading(path->native());
+  if (!file) return std::string();
+  auto bytes = read_to_end(file->get());
+  if (!bytes) return std::string();
+  std::string text(bytes->begin(), bytes->end());
+  if (!is_valid_utf8(text)) return std::string();
+  return text;
+}
+
+Status save_data(const std::string& content) {
+  if (auto migrated = ensure_data_migrated(); !migrated) return migrated;
+  auto path = data_file();
+  if (!path) return error(path.error());
+
+  std::error_code ec;
+  fs::create_directories(path->parent_path(), ec);
+  if (ec) return error(os_error_text(ec.value()));
+
+  // A data.json that is a symbolic link (kept in a synchronised folder, say) is replaced at
+  // its target, so the link survives.
+  fs::path target = *path;
+  if (fs::is_symlink(target, ec)) {
+    if (auto resolved = fs::weakly_canonical(target, ec); !ec) target = resolved;
+  }
+
+  std::optional<mode_t> kept_mode;
+  if (auto kept = keep_aside_if_damaged(target, kept_mode); !kept) return kept;
+
+  // Written beside the file and renamed over it: a failure at any point leaves the previous
+  // text whole. A new file gets the default permissions (0666 narrowed by the umask).
+  auto temp = create_beside(target, ".tmp-", true, 0666);
+  if (!temp) return error(temp.error());
+  TempFile unfinished(temp->path);
+  if (kept_mode && ::fchmod(temp->fd.get(), *kept_mode) != 0) return error(os_error_text(errno));
+  if (auto written = write_durably(*temp, content); !written) return written;
+  if (::rename(temp->path.c_str(), target.c_str()) != 0) return error(os_error_text(errno));
+  unfinished.keep();
+  sync_folder(target.parent_path());
+  return success();
+}
+
+}  // namespace leafmere

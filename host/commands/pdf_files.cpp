@@ -1,0 +1,108 @@
+#include "commands/pdf_files.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "commands/posix_file.h"
+#include "util/os_error.h"
+
+namespace leafmere {
+namespace {
+
+// Metadata of the entry a path names, links followed. A path holding a NUL byte names
+// nothing: the system would only see the part before it.
+bool stat_path(const std::string& path, struct stat& info) {
+  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat info {};
+  return stat_path(path, info) && S_ISREG(info.st_mode);
+}
+
+// The text after the last dot of the final name; a leading dot alone (".pdf") starts no
+// extension.
+bool has_pdf_extension(const std::filesystem::path& path) {
+  const std::string name = path.filename().native();
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string_view ext = std::string_view(name).substr(dot + 1);
+  if (ext.size() != 3) return false;
+  const auto lower = [](char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  };
+  return lower(ext[0]) == 'p' && lower(ext[1]) == 'd' && lower(ext[2]) == 'f';
+}
+
+bool starts_with_pdf_magic(const std::filesystem::path& path) {
+  auto file = open_for_reading(path.native());
+  if (!file) return false;
+  std::array<char, 5> head{};
+  std::size_t count = 0;
+  while (count < head.size()) {
+    const ssize_t got = ::read(file->get(), head.data() + count, head.size() - count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    count += static_cast<std::size_t>(got);
+  }
+  return std::memcmp(head.data(), "%PDF-", head.size()) == 0;
+}
+
+}  // namespace
+
+bool is_pdf_file(const std::filesystem::path& path) {
+  if (!is_regular_file(path.native())) return false;
+  if (has_pdf_extension(path)) return true;
+  return starts_with_pdf_magic(path);
+}
+
+Result<std::uint64_t> pdf_file_size(const std::string& path) {
+  struct stat info {};
+  // Any failure to look at the entry (missing, a folder, a path through a non-folder)
+  // means there is no regular file to measure.
+  if (!stat_path(path, info) || !S_ISREG(info.st_mode)) return error("file not found");
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::uint64_t offset,
+                                                 std::uint64_t len) {
+  if (!is_pdf_file(path)) return error("not a pdf file");
+  if (len == 0 || len > kMaxChunkLen) return error("bad chunk length");
+  auto file = open_for_reading(path);
+  if (!file) return error(file.error());
+  // No file reaches an offset that off_t cannot hold: that is past the end, like any other.
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+    return std::vector<std::uint8_t>{};
+
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(len));
+  std::size_t count = 0;
+  while (count < buffer.size()) {
+    // pread rather than lseek + read: the kernel refuses to seek past the file system's
+    // largest file size, while a read there simply finds the end.
+    const ssize_t got = ::pread(file->get(), buffer.data() + count, buffer.size() - count,
+                                static_cast<off_t>(offset + count));
+    if (got < 0) {
+      // A signal arriving mid-read says nothing about the file: read again.
+      if (errno == EINTR) continue;
+      return error(os_error_text(errno));
+    }
+    if (got == 0) break;
+    count += static_cast<std::size_t>(got);
+  }
+  buffer.resize(count);
+  return buffer;
+}
+
+Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path) {
+  if (!is_pdf_file(path)) return error("not a pdf file");
+  auto file = open_for_reading(path);
+  if (!file) return error(file.error());
+  return read_to_end(file->get());
+}
+
+}  // namespace leafmere

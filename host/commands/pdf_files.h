@@ -1,0 +1,33 @@
+#pragma once
+// The commands that read document files for the page, and the test that decides whether a
+// file counts as a PDF. Paths are used exactly as given (relative ones against the process's
+// working directory). The host never writes to a document.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "util/result.h"
+
+namespace leafmere {
+
+// The largest piece read_pdf_chunk serves: one call never holds more than 32 MiB.
+inline constexpr std::uint64_t kMaxChunkLen = 33554432;
+
+// An existing regular file (links followed) whose name ends in ".pdf" in any letter case, or
+// whose first five bytes are "%PDF-". Only files without that extension are opened.
+bool is_pdf_file(const std::filesystem::path& path);
+
+// The size of any regular file, PDF or not; "file not found" for anything else.
+Result<std::uint64_t> pdf_file_size(const std::string& path);
+
+// Up to `len` bytes from `offset`: fewer at the end of the file, none at or past it.
+// Errors: "not a pdf file" (tested first), "bad chunk length" (0 or above kMaxChunkLen), or
+// the system's text. A failed read answers no partial data.
+Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::uint64_t offset,
+                                                 std::uint64_t len);
+
+// The whole file; "not a pdf file" or the system's text on failure.
+Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path);
+
+}  // namespace leafmere

@@ -1,0 +1,159 @@
+// The reader's data file: where it lies, exact round trips, atomic replacement, and damaged
+// content kept aside instead of being overwritten.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commands/data_file.h"
+#include "scratch_folder.h"
+
+namespace leafmere {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::ScopedEnv;
+using testing::ScratchFolder;
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  fs::path folder() const { return dir_ / "share" / "com.tovaro.app"; }
+  fs::path file() const { return folder() / "data.json"; }
+
+  // Every entry of the app folder but data.json itself: copies kept aside, leftovers.
+  std::vector<std::string> others() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+      if (entry.path().filename() != "data.json") names.push_back(entry.path().filename().native());
+    }
+    return names;
+  }
+
+  ScratchFolder dir_;
+  ScopedEnv xdg_{"XDG_DATA_HOME", (dir_ / "share").native()};
+};
+
+TEST_F(DataFileTest, Location) {
+  ASSERT_TRUE(data_file().ok());
+  EXPECT_EQ(*data_file(), file());
+  {
+    ScopedEnv home("HOME", "/home/reader");
+    for (const char* ignored : {"relative/share", ""}) {
+      ScopedEnv xdg("XDG_DATA_HOME", ignored);
+      EXPECT_EQ(*data_file(), "/home/reader/.local/share/com.tovaro.app/data.json")
+          << '[' << ignored << ']';
+    }
+    ScopedEnv unset("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(*data_file(), "/home/reader/.local/share/com.tovaro.app/data.json");
+  }
+}
+
+TEST_F(DataFileTest, MissingFileLoadsEmptyAndCreatesNothing) {
+  ASSERT_TRUE(ensure_data_migrated().ok());
+  const auto text = load_data();
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "");
+  EXPECT_FALSE(fs::exists(dir_ / "share"));
+}
+
+TEST_F(DataFileTest, SavedTextComesBackExactly) {
+  const std::string contents[] = {
+      R"({"progress":{},"recents":[]})",
+      "{\"recents\":[{\"name\":\"中文文档.pdf\"},{\"name\":\"Ünïcödé – ✓\"}]}\n",
+      "\xEF\xBB\xBF{}\r\n",  // byte-order mark and line ending are kept as written
+      "",
+  };
+  for (const auto& content : contents) {
+    const auto saved = save_data(content);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(read_file(file()), content);
+    EXPECT_EQ(*load_data(), content);
+  }
+  EXPECT_TRUE(fs::is_regular_file(file()));
+  EXPECT_TRUE(others().empty()) << "no temporary file is left behind";
+}
+
+TEST_F(DataFileTest, DamagedContentIsKeptAsideOnTheNextSave) {
+  const struct {
+    const char* label;
+    std::string old_content;
+    bool loads_empty;
+  } cases[] = {
+      {"not UTF-8", "{\"recents\":[\"caf\xE9.pdf\"]}", true},
+      {"not JSON", "{\"progress\": {\"a.pdf|10\": {\"page\": 3", false},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder());
+    fs::create_directories(folder());
+    std::ofstream(file(), std::ios::binary) << c.old_content;
+    if (c.loads_empty) {
+      EXPECT_EQ(*load_data(), "") << c.label;
+    }
+    EXPECT_TRUE(others().empty()) << c.label << ": loading changes nothing";
+
+    ASSERT_TRUE(save_data("{}").ok()) << c.label;
+    EXPECT_EQ(*load_data(), "{}") << c.label;
+    const auto kept = others();
+    ASSERT_EQ(kept.size(), 1u) << c.label;
+    EXPECT_TRUE(kept[0].starts_with("data.json.corrupt-")) << kept[0];
+    EXPECT_EQ(read_file(folder() / kept[0]), c.old_content) << c.label;
+
+    ASSERT_TRUE(save_data("{\"a\":1}").ok());
+    EXPECT_EQ(others().size(), 1u) << c.label << ": good content is never kept aside";
+  }
+}
+
+TEST_F(DataFileTest, FolderInTheFilesPlace) {
+  fs::create_directories(file());
+  EXPECT_EQ(*load_data(), "");
+  const auto saved = save_data("{}");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().ends_with(")")) << saved.error();
+  EXPECT_NE(saved.error().find("(os error "), std::string::npos) << saved.error();
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_TRUE(others().empty()) << "no temporary file is left behind";
+}
+
+TEST_F(DataFileTest, FileInTheFoldersPlace) {
+  fs::create_directories(dir_ / "share");
+  std::ofstream(folder()) << "not a folder";
+  const auto saved = save_data("{}");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().find("(os error "), std::string::npos) << saved.error();
+  EXPECT_EQ(read_file(folder()), "not a folder");
+}
+
+TEST_F(DataFileTest, FailedWriteKeepsThePreviousText) {
+  ASSERT_TRUE(save_data(R"({"recents":["kept.pdf"]})").ok());
+  // A file size limit makes the write fail part-way, even for root.
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto saved = save_data(R"({"recents":["new.pdf","longer.pdf"]})");
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "File too large (os error 27)");
+  EXPECT_EQ(*load_data(), R"({"recents":["kept.pdf"]})");
+  EXPECT_TRUE(others().empty()) << "the unfinished temporary file is removed";
+}
+
+TEST_F(DataFileTest, LinkedDataFileIsReplacedAtItsTarget) {
+  const auto target = dir_.write("synced/data.json", "{}");
+  fs::create_directories(folder());
+  fs::create_symlink(target, file());
+  ASSERT_TRUE(save_data(R"({"a":1})").ok());
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(read_file(target), R"({"a":1})");
+}
+
+}  // namespace
+}  // namespace leafmere
