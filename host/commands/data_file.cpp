@@ -153,12 +153,10 @@ Result<fs::path> data_file() {
 }
 
 Status ensure_data_migrated() {
+  // An older installation's data would be moved in here, before the first read or write;
+  // on Linux there has never been one, so only the location has to be resolvable.
   auto path = data_file();
   if (!path) return error(path.error());
-  // An older installation's data would be moved in here when the file does not exist yet;
-  // on Linux there has never been one.
-  std::error_code ignored;
-  (void)fs::exists(*path, ignored);
   return success();
 }
 
