@@ -1,0 +1,69 @@
+#include "app/arg_spec.h"
+
+#include <cmath>
+
+namespace leafmere {
+namespace {
+
+bool has_kind(const nlohmann::json& value, ArgKind kind) {
+  switch (kind) {
+    case ArgKind::Text:
+      return value.is_string();
+    case ArgKind::NonNegativeInteger:
+      // JSON from the page writes whole numbers without a fraction; a negative one parses as
+      // number_integer and a fractional or out-of-range one as number_float.
+      return value.is_number_unsigned();
+    case ArgKind::Integer:
+      return value.is_number_integer();
+    case ArgKind::Number:
+      return value.is_number() && std::isfinite(value.get<double>());
+    case ArgKind::Boolean:
+      return value.is_boolean();
+    case ArgKind::Object:
+      return value.is_object();
+  }
+  return false;
+}
+
+std::string_view kind_name(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::Text:
+      return "a string";
+    case ArgKind::NonNegativeInteger:
+      return "a non-negative integer";
+    case ArgKind::Integer:
+      return "an integer";
+    case ArgKind::Number:
+      return "a number";
+    case ArgKind::Boolean:
+      return "a boolean";
+    case ArgKind::Object:
+      return "an object";
+  }
+  return "of another kind";
+}
+
+}  // namespace
+
+Status check_args(std::string_view what, std::span<const ArgSpec> specs,
+                  const nlohmann::json& args) {
+  if (!args.is_object()) {
+    return error(std::string(what) + ": arguments must be a JSON object");
+  }
+  for (const auto& spec : specs) {
+    const auto it = args.find(spec.key);
+    if (it == args.end() || (it->is_null() && !spec.required)) {
+      if (spec.required) {
+        return error(std::string(what) + ": missing argument " + std::string(spec.key));
+      }
+      continue;
+    }
+    if (!has_kind(*it, spec.kind)) {
+      return error(std::string(what) + ": argument " + std::string(spec.key) + " must be " +
+                   std::string(kind_name(spec.kind)));
+    }
+  }
+  return success();
+}
+
+}  // namespace leafmere

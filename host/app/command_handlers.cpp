@@ -1,0 +1,51 @@
+#include "app/command_handlers.h"
+
+#include "commands/data_file.h"
+#include "commands/pdf_files.h"
+
+namespace leafmere {
+namespace {
+
+template <typename T>
+Result<CommandAnswer> as_json(Result<T> result) {
+  if (!result) return error(result.error());
+  return CommandAnswer(nlohmann::json(std::move(*result)));
+}
+
+Result<CommandAnswer> as_null(const Status& status) {
+  if (!status) return error(status.error());
+  return CommandAnswer(nlohmann::json(nullptr));
+}
+
+}  // namespace
+
+CommandHandlers make_command_handlers(AppState& state) {
+  CommandHandlers handlers;
+  handlers["load_data"] = [](const nlohmann::json&) -> Result<CommandAnswer> {
+    return as_json(load_data());
+  };
+  handlers["save_data"] = [](const nlohmann::json& args) -> Result<CommandAnswer> {
+    return as_null(save_data(args.at("content").get<std::string>()));
+  };
+  handlers["take_launch_pdf"] = [&state](const nlohmann::json&) -> Result<CommandAnswer> {
+    auto path = state.launch_pdf.take();
+    return CommandAnswer(path ? nlohmann::json(std::move(*path)) : nlohmann::json(nullptr));
+  };
+  handlers["pdf_file_size"] = [](const nlohmann::json& args) -> Result<CommandAnswer> {
+    return as_json(pdf_file_size(args.at("path").get<std::string>()));
+  };
+  handlers["read_pdf_bytes"] = [](const nlohmann::json& args) -> Result<CommandAnswer> {
+    // JSON array of byte values: nlohmann turns a vector of bytes into exactly that.
+    return as_json(read_pdf_bytes(args.at("path").get<std::string>()));
+  };
+  handlers["read_pdf_chunk"] = [](const nlohmann::json& args) -> Result<CommandAnswer> {
+    auto bytes = read_pdf_chunk(args.at("path").get<std::string>(),
+                                args.at("offset").get<std::uint64_t>(),
+                                args.at("len").get<std::uint64_t>());
+    if (!bytes) return error(bytes.error());
+    return CommandAnswer(std::move(*bytes));
+  };
+  return handlers;
+}
+
+}  // namespace leafmere

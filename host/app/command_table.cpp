@@ -1,0 +1,34 @@
+#include "app/command_table.h"
+
+namespace leafmere {
+namespace {
+
+constexpr ArgSpec kPath[] = {{"path", ArgKind::Text}};
+constexpr ArgSpec kContent[] = {{"content", ArgKind::Text}};
+constexpr ArgSpec kChunk[] = {
+    {"path", ArgKind::Text},
+    {"offset", ArgKind::NonNegativeInteger},
+    {"len", ArgKind::NonNegativeInteger},
+};
+
+constexpr CommandSpec kCommands[] = {
+    {"load_data", {}},
+    {"save_data", kContent},
+    {"take_launch_pdf", {}},
+    {"pdf_file_size", kPath},
+    {"read_pdf_bytes", kPath},
+    {"read_pdf_chunk", kChunk},
+};
+
+}  // namespace
+
+std::span<const CommandSpec> command_table() { return kCommands; }
+
+const CommandSpec* find_command(std::string_view name) {
+  for (const auto& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace leafmere

@@ -1,0 +1,51 @@
+#include "shell/asset_scheme.h"
+
+
+
+#include "shell/gobject_ptr.h"
+#include "shell/scheme_response.h"
+
+namespace leafmere {
+
+std::optional<std::string> asset_path_from_uri_path(const char* uri_path) {
+  if (uri_path == nullptr) return std::nullopt;
+  const char* encoded = uri_path[0] == '/' ? uri_path + 1 : uri_path;
+  // NULL for malformed escapes and for an encoded NUL, which no path may hold.
+  g_autofree char* decoded = g_uri_unescape_string(encoded, nullptr);
+  if (decoded == nullptr || decoded[0] == '\0') return std::nullopt;
+  std::string path(decoded);
+  if (path[0] != '/') path.insert(path.begin(), '/');
+  return path;
+}
+
+void handle_asset_request(WebKitURISchemeRequest* request, const AssetScope& scope) {
+  constexpr bool kCors = true;  // the page's origin is app://main, the file's is asset://
+  const auto path = asset_path_from_uri_path(webkit_uri_scheme_request_get_path(request));
+  if (!path) {
+    finish_with_error_text(request, 400, "bad asset address", kCors);
+    return;
+  }
+  if (!scope.permits(*path)) {
+    finish_with_error_text(request, 403, "asset not allowed: " + *path, kCors);
+    return;
+  }
+  GObjectPtr<GFile> file = adopt_object(g_file_new_for_path(path->c_str()));
+  g_autoptr(GError) failure = nullptr;
+  GObjectPtr<GFileInputStream> stream =
+      adopt_object(g_file_read(file.get(), nullptr, &failure));
+  if (!stream) {
+    finish_with_error_text(request, 404, failure->message, kCors);
+    return;
+  }
+  // The length comes from the open file itself, so it matches what the stream will give.
+  g_autoptr(GFileInfo) info = g_file_input_stream_query_info(
+      stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, &failure);
+  if (info == nullptr) {
+    finish_with_error_text(request, 500, failure->message, kCors);
+    return;
+  }
+  finish_with_stream(request, 200, G_INPUT_STREAM(stream.get()), g_file_info_get_size(info),
+                     {"application/pdf", kCors});
+}
+
+}  // namespace leafmere

@@ -1,0 +1,151 @@
+// The host's object in the page, injected before any page script runs. Every call is one JSON
+// message { op, label, args } through the "leafmere" script message handler; the host answers
+// { ok: true, value } or { ok: false, error } and a failure rejects with the error text.
+// Chunks of documents are bytes, which messages cannot carry: they come from a POST to the
+// app scheme's reserved bridge path instead.
+(() => {
+  'use strict';
+  if (window.__LEAFMERE__) return;
+
+  const LABEL = 'main';
+  const CHUNK_URL = 'app://main/__bridge/read_pdf_chunk';
+  const channel = window.webkit.messageHandlers.leafmere;
+
+  const errorText = (e) => (e instanceof Error ? e.message : String(e));
+
+  function call(op, args = {}) {
+    let sent;
+    try {
+      sent = channel.postMessage(JSON.stringify({ op, label: LABEL, args }));
+    } catch (e) {
+      return Promise.reject(errorText(e));
+    }
+    return Promise.resolve(sent).then(
+      (reply) => {
+        const answer = JSON.parse(reply);
+        if (answer.ok) return answer.value;
+        throw answer.error;
+      },
+      (e) => {
+        throw errorText(e);
+      },
+    );
+  }
+
+  async function readChunk(args) {
+    let response;
+    try {
+      response = await fetch(CHUNK_URL, { method: 'POST', body: JSON.stringify(args ?? {}) });
+    } catch (e) {
+      throw errorText(e);
+    }
+    if (!response.ok) throw (await response.text()) || `read_pdf_chunk failed (${response.status})`;
+    return response.arrayBuffer();
+  }
+
+  function invoke(command, args = {}) {
+    if (command === 'read_pdf_chunk') return readChunk(args);
+    return call('invoke', { command, args });
+  }
+
+  // event name → Set of handlers. The host holds back events until the page listens for them.
+  const listeners = new Map();
+
+  function listen(event, handler) {
+    if (typeof handler !== 'function') return Promise.reject('listen: handler must be a function');
+    let handlers = listeners.get(event);
+    if (!handlers) listeners.set(event, (handlers = new Set()));
+    // A handler registered twice is called once per registration, like any other emitter.
+    const entry = { handler };
+    handlers.add(entry);
+    const unlisten = () => {
+      handlers.delete(entry);
+      if (handlers.size === 0 && listeners.get(event) === handlers) {
+        listeners.delete(event);
+        call('event:unlisten', { event }).catch(() => {});
+      }
+    };
+    return call('event:listen', { event }).then(() => unlisten);
+  }
+
+  function dispatch(event, payload) {
+    const handlers = listeners.get(event);
+    if (!handlers) return false;
+    for (const { handler } of [...handlers]) {
+      try {
+        const result = handler({ event, payload });
+        if (result && typeof result.catch === 'function') {
+          result.catch((e) => console.error(`event ${event} handler failed`, e));
+        }
+      } catch (e) {
+        console.error(`event ${event} handler failed`, e);
+      }
+    }
+    return true;
+  }
+
+  // Functions the page wants finished before its window closes (the store's flush).
+  const beforeClose = new Set();
+
+  function onBeforeClose(fn) {
+    if (typeof fn !== 'function') throw new TypeError('onBeforeClose: not a function');
+    beforeClose.add(fn);
+    return () => beforeClose.delete(fn);
+  }
+
+  async function runBeforeClose() {
+    const results = await Promise.allSettled([...beforeClose].map((fn) => fn()));
+    for (const r of results) {
+      if (r.status === 'rejected') console.error('before close failed', r.reason);
+    }
+    return true;
+  }
+
+  const host = {
+    invoke,
+    listen,
+    onBeforeClose,
+    app: {
+      getVersion: () => call('app:version'),
+      getName: () => call('app:name'),
+      getIdentifier: () => call('app:identifier'),
+    },
+    dialog: {
+      open: (options = {}) => call('dialog:open', options ?? {}),
+    },
+    opener: {
+      openUrl: (url) => call('opener:open_url', { url: String(url) }),
+    },
+    window: {
+      isFullscreen: () => call('window:is_fullscreen'),
+      setFullscreen: (fullscreen) => call('window:set_fullscreen', { fullscreen: !!fullscreen }),
+      isMaximized: () => call('window:is_maximized'),
+      maximize: () => call('window:maximize'),
+      unmaximize: () => call('window:unmaximize'),
+      setPosition: ({ x, y } = {}) => call('window:set_position', { x, y }),
+      show: () => call('window:show'),
+      setFocus: () => call('window:set_focus'),
+      scaleFactor: () => call('window:scale_factor'),
+      currentMonitor: () => call('window:current_monitor'),
+      primaryMonitor: () => call('window:primary_monitor'),
+      availableMonitors: () => call('window:available_monitors'),
+    },
+    path: {
+      convertFileSrc: (path) => 'asset://localhost/' + encodeURIComponent(path),
+    },
+    __dispatch: dispatch,
+    __beforeClose: runBeforeClose,
+  };
+
+  Object.freeze(host.app);
+  Object.freeze(host.dialog);
+  Object.freeze(host.opener);
+  Object.freeze(host.window);
+  Object.freeze(host.path);
+  Object.defineProperty(window, '__LEAFMERE__', {
+    value: Object.freeze(host),
+    writable: false,
+    enumerable: false,
+    configurable: false,
+  });
+})();

@@ -1,0 +1,106 @@
+#include "shell/main_window.h"
+
+#include <cstdio>
+#include <string>
+
+#include "shell/app_scheme.h"
+#include "shell/bridge.h"
+#include "shell/navigation_policy.h"
+#include "shell/view_label.h"
+#include "shell/web_context.h"
+#include "shell/window_icon.h"
+
+namespace leafmere {
+namespace {
+
+GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config) {
+  GObjectPtr<WebKitSettings> settings = adopt_object(webkit_settings_new());
+  // Console lines reach the terminal (WebKit writes them to standard error).
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
+  webkit_settings_set_enable_developer_extras(settings.get(), config.developer_tools);
+  webkit_settings_set_javascript_can_access_clipboard(settings.get(), TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  // WebKitGTK binds no zoom keys of its own; the page's zoom stays at 1 and the interface
+  // zooms its pages itself.
+  webkit_settings_set_zoom_text_only(settings.get(), FALSE);
+  return settings;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Shell& shell) : shell_(shell) {
+  const WindowConfig& config = shell.config.window;
+  context_ = make_web_context(shell);
+  content_ = adopt_object(webkit_user_content_manager_new());
+  install_bridge(content_.get(), *this);
+
+  GObjectPtr<WebKitSettings> settings = make_settings(config);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                       "user-content-manager", content_.get(), "settings",
+                                       settings.get(), nullptr));
+  set_view_label(view_, config.label);
+  attach_navigation_policy(view_);
+  events_.attach(view_);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+
+  window_ = GTK_WINDOW(gtk_application_window_new(shell.app));
+  const std::string title(config.title);
+  gtk_window_set_title(window_, title.c_str());
+  gtk_window_set_default_size(window_, config.width, config.height);
+  GdkGeometry hints{};
+  hints.min_width = config.min_width;
+  hints.min_height = config.min_height;
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window_, config.resizable);
+  gtk_window_set_decorated(window_, config.decorations);
+  gtk_window_set_deletable(window_, config.closable);
+  if (config.centered) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  gtk_window_set_keep_above(window_, config.always_on_top);
+  GObjectPtr<GdkPixbuf> icon = make_window_icon();
+  gtk_window_set_icon(window_, icon.get());
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  close_.attach(window_, view_);
+
+  const std::string start = std::string(kAppScheme) + "://" + kAppHost + "/" + std::string(config.start_page);
+  webkit_web_view_load_uri(view_, start.c_str());
+
+  if (config.visible) {
+    gtk_widget_show_all(GTK_WIDGET(window_));
+    if (config.focused) gtk_window_present(window_);
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
+}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+}
+
+void MainWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* main = static_cast<MainWindow*>(self);
+  main->events_.attach(nullptr);
+  main->window_ = nullptr;
+  main->view_ = nullptr;
+}
+
+void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // A new document brings its own listeners; until it listens, events are held back.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<MainWindow*>(self)->events_.page_reloaded();
+}
+
+gboolean MainWindow::on_web_process_terminated(WebKitWebView* view,
+                                               WebKitWebProcessTerminationReason reason,
+                                               gpointer) {
+  // The host ends the web process only when it closes; anything else gets a fresh page.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return FALSE;
+  std::fprintf(stderr, "leafmere: the web process ended (%s); reloading the interface\n",
+               reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "exceeded its memory limit");
+  webkit_web_view_reload(view);
+  return TRUE;
+}
+
+}  // namespace leafmere

@@ -1,0 +1,73 @@
+#include "shell/navigation_policy.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/opener_scope.h"
+#include "shell/app_scheme.h"
+#include "shell/url_opener.h"
+
+namespace leafmere {
+namespace {
+
+void hand_off(const std::string& uri) {
+  open_url(uri, [uri](Status status) {
+    if (!status) std::fprintf(stderr, "leafmere: cannot open %s: %s\n", uri.c_str(), status.error().c_str());
+  });
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // WebKit's default
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  const std::string target = uri != nullptr ? uri : "";
+
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // window.open and target=_blank: never a second view.
+    if (judge_navigation(target) == NavigationVerdict::HandOff) hand_off(target);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  switch (judge_navigation(target)) {
+    case NavigationVerdict::Show:
+      webkit_policy_decision_use(decision);
+      break;
+    case NavigationVerdict::HandOff:
+      hand_off(target);
+      webkit_policy_decision_ignore(decision);
+      break;
+    case NavigationVerdict::Refuse:
+      webkit_policy_decision_ignore(decision);
+      break;
+  }
+  return TRUE;
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri != nullptr && judge_navigation(uri) == NavigationVerdict::HandOff) hand_off(uri);
+  return nullptr;
+}
+
+}  // namespace
+
+NavigationVerdict judge_navigation(std::string_view uri) {
+  const std::string app_origin = std::string(kAppScheme) + "://" + kAppHost;
+  if (uri == app_origin || uri.substr(0, app_origin.size() + 1) == app_origin + "/") {
+    return NavigationVerdict::Show;
+  }
+  // Empty frames the page may create for itself.
+  if (uri == "about:blank" || uri == "about:srcdoc") return NavigationVerdict::Show;
+  if (is_openable_url(uri)) return NavigationVerdict::HandOff;
+  return NavigationVerdict::Refuse;
+}
+
+void attach_navigation_policy(WebKitWebView* view) {
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+}
+
+}  // namespace leafmere

@@ -1,0 +1,35 @@
+#pragma once
+// The answer to one bridge message, possibly given later (a dialog, a URL launch, closing).
+// Answers travel as JSON text { ok, value } or { ok, error }; bridge.js unwraps them.
+#include <jsc/jsc.h>
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+
+#include "shell/gobject_ptr.h"
+
+namespace leafmere {
+
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context);
+  PendingReply(PendingReply&& other) noexcept;
+  PendingReply& operator=(PendingReply&&) = delete;
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  // A reply dropped without an answer rejects, so the page's promise never hangs.
+  ~PendingReply();
+
+  void resolve(const nlohmann::json& value);
+  void reject(std::string_view message);
+
+ private:
+  void send(const nlohmann::json& answer);
+
+  WebKitScriptMessageReply* reply_;
+  GObjectPtr<JSCContext> context_;
+};
+
+}  // namespace leafmere

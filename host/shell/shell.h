@@ -1,0 +1,23 @@
+#pragma once
+// Everything the running application holds, owned by run() for the life of the event loop.
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "app/app_config.h"
+#include "app/app_state.h"
+#include "app/command_dispatch.h"
+
+namespace leafmere {
+
+class MainWindow;
+
+struct Shell {
+  AppConfig config;
+  AppState state;
+  CommandHandlers handlers;
+  GtkApplication* app = nullptr;        // owned by run()
+  std::unique_ptr<MainWindow> window;   // null until the first start creates it
+};
+
+}  // namespace leafmere

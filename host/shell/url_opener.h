@@ -1,0 +1,14 @@
+#pragma once
+// Hands addresses to the user's default programs through GIO, within the opener's scope.
+#include <functional>
+#include <string>
+
+#include "util/result.h"
+
+namespace leafmere {
+
+// Runs `done` on the main loop with success or the reason for failure; an address outside the
+// scope fails at once without launching anything.
+void open_url(const std::string& url, std::function<void(Status)> done);
+
+}  // namespace leafmere

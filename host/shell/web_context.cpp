@@ -1,0 +1,43 @@
+#include "shell/web_context.h"
+
+#include <string>
+
+#include "shell/app_scheme.h"
+#include "shell/asset_scheme.h"
+
+namespace leafmere {
+namespace {
+
+void on_app_request(WebKitURISchemeRequest* request, gpointer shell) {
+  handle_app_request(request, static_cast<Shell*>(shell)->handlers);
+}
+
+void on_asset_request(WebKitURISchemeRequest* request, gpointer shell) {
+  handle_asset_request(request, static_cast<Shell*>(shell)->state.asset_scope);
+}
+
+}  // namespace
+
+GObjectPtr<WebKitWebContext> make_web_context(Shell& shell) {
+  // Local storage and the like persist between runs, under this application's own folders.
+  const std::string id(shell.config.identity.identifier);
+  g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
+  g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
+  GObjectPtr<WebKitWebsiteDataManager> data = adopt_object(webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr));
+  GObjectPtr<WebKitWebContext> context =
+      adopt_object(webkit_web_context_new_with_website_data_manager(data.get()));
+
+  webkit_web_context_register_uri_scheme(context.get(), kAppScheme, on_app_request, &shell, nullptr);
+  webkit_web_context_register_uri_scheme(context.get(), kAssetScheme, on_asset_request, &shell,
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  // A secure origin gets the page the clipboard and other secure-context interfaces. Do not
+  // register it "local": that breaks module scripts.
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
+  return context;
+}
+
+}  // namespace leafmere

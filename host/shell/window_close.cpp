@@ -1,0 +1,75 @@
+#include "shell/window_close.h"
+
+#include <cstdio>
+
+namespace leafmere {
+namespace {
+
+constexpr char kBeforeClose[] =
+    "const host = window.__LEAFMERE__;\n"
+    "if (host && typeof host.__beforeClose === 'function') await host.__beforeClose();\n"
+    "return true;";
+
+}  // namespace
+
+CloseGuard::~CloseGuard() {
+  if (timeout_ != 0) g_source_remove(timeout_);
+  if (cancel_) g_cancellable_cancel(cancel_.get());
+}
+
+void CloseGuard::attach(GtkWindow* window, WebKitWebView* view) {
+  window_ = window;
+  view_ = view;
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), this);
+}
+
+gboolean CloseGuard::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* guard = static_cast<CloseGuard*>(self);
+  switch (guard->phase_) {
+    case Phase::Closing:
+      return FALSE;
+    case Phase::Waiting:
+      return TRUE;  // a second click while the page finishes changes nothing
+    case Phase::Open:
+      break;
+  }
+  guard->phase_ = Phase::Waiting;
+  guard->cancel_ = adopt_object(g_cancellable_new());
+  webkit_web_view_call_async_javascript_function(guard->view_, kBeforeClose, -1, nullptr,
+                                                 nullptr, nullptr, guard->cancel_.get(),
+                                                 on_page_done, guard);
+  guard->timeout_ = g_timeout_add(kBeforeCloseTimeoutMs, on_timeout, guard);
+  return TRUE;
+}
+
+void CloseGuard::on_page_done(GObject* view, GAsyncResult* result, gpointer self) {
+  g_autoptr(GError) failure = nullptr;
+  g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(view), result, &failure);
+  if (failure != nullptr && g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  if (failure != nullptr) {
+    std::fprintf(stderr, "leafmere: before close failed: %s\n", failure->message);
+  }
+  static_cast<CloseGuard*>(self)->finish();
+}
+
+gboolean CloseGuard::on_timeout(gpointer self) {
+  auto* guard = static_cast<CloseGuard*>(self);
+  guard->timeout_ = 0;
+  std::fprintf(stderr, "leafmere: the page did not finish closing in time; closing anyway\n");
+  guard->finish();
+  return G_SOURCE_REMOVE;
+}
+
+void CloseGuard::finish() {
+  if (phase_ != Phase::Waiting) return;
+  phase_ = Phase::Closing;
+  if (timeout_ != 0) {
+    g_source_remove(timeout_);
+    timeout_ = 0;
+  }
+  if (cancel_) g_cancellable_cancel(cancel_.get());
+  if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+}  // namespace leafmere

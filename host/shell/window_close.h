@@ -1,0 +1,41 @@
+#pragma once
+// Closing the window lets the page finish its before-close work first (the store's flush, so a
+// change made just before closing reaches the data file), bounded so that a stuck page can
+// never keep the window open.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/gobject_ptr.h"
+
+namespace leafmere {
+
+inline constexpr guint kBeforeCloseTimeoutMs = 1000;
+
+class CloseGuard {
+ public:
+  CloseGuard() = default;
+  CloseGuard(const CloseGuard&) = delete;
+  CloseGuard& operator=(const CloseGuard&) = delete;
+  ~CloseGuard();
+
+  // Takes over the window's delete-event. Both must outlive the guard or be destroyed
+  // through it.
+  void attach(GtkWindow* window, WebKitWebView* view);
+
+  // The page is done, or the wait is over: destroy the window.
+  void finish();
+
+ private:
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_page_done(GObject* view, GAsyncResult* result, gpointer self);
+  static gboolean on_timeout(gpointer self);
+
+  enum class Phase { Open, Waiting, Closing };
+  Phase phase_ = Phase::Open;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  guint timeout_ = 0;
+  GObjectPtr<GCancellable> cancel_;
+};
+
+}  // namespace leafmere
