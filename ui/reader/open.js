@@ -100,10 +100,10 @@ export async function openPath(path) {
       .catch((e) => console.warn('removeRecent failed', e));
     return;
   }
-  const doc = await openDocument(bytes, name, sizeBytes);
+  // The thumbnail is taken from this very document, even if another has replaced it meanwhile,
+  // so the opening's hold on it passes to the recent entry's work.
+  const doc = await openDocument(bytes, name, sizeBytes, { keepHold: true });
   if (!doc) return;
-  // The thumbnail is taken from this very document, even if another has replaced it meanwhile.
-  holdDocument(doc);
   finishOpenRecent(path, name, sizeBytes, doc).finally(() => releaseDocument(doc));
 }
 
@@ -210,8 +210,11 @@ function leaveReadingView() {
   setDocButtons(false);
 }
 
-/** openData's work; answers the opened document, or null after telling the user why not. */
-async function openDocument(source, name, sizeBytes) {
+/**
+ * openData's work; answers the opened document, or null after telling the user why not.
+ * With keepHold the caller takes over the hold on an opened document and releases it itself.
+ */
+async function openDocument(source, name, sizeBytes, { keepHold = false } = {}) {
   if (sizeBytes > MAX_BYTES) {
     toastTooLarge(sizeBytes);
     return null;
@@ -238,6 +241,7 @@ async function openDocument(source, name, sizeBytes) {
       enterReadingView();
       finishOpenSideEffects(saved, doc);
     }
+    if (keepHold) holdDocument(doc);
     return doc;
   } catch (err) {
     if (isPasswordError(err)) {
