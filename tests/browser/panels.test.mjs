@@ -15,8 +15,11 @@ const STAND_INS = [
   'updateZoomLabel', 'toggleHintOverlay', 'setHintOverlay', 'goHome', 'sendLangRequest', 'closeLangRequestBox',
 ];
 
-/** The app with recording stand-ins installed (window.__calls) and, given a fixture, that document open. */
-async function appPage(doc) {
+/**
+ * The app with recording stand-ins installed (window.__calls) for every action but those in
+ * `real`, and, given a fixture, that document open.
+ */
+async function appPage(doc, { real = [] } = {}) {
   const page = await session.newPage();
   assert.equal(await openApp(page, session, doc ? `?file=${fixture(doc)}` : ''), 'done');
   await page.evaluate(async (names) => {
@@ -26,8 +29,13 @@ async function appPage(doc) {
     for (const name of names) {
       provideAction(name, (...args) => { window.__calls.push([name, ...args]); return name === 'isBrowserNativeFullscreen' ? false : undefined; });
     }
-  }, STAND_INS);
-  if (doc) await page.waitForSelector('#pageHost > canvas.page-layer.base');
+  }, STAND_INS.filter((name) => !real.includes(name)));
+  if (doc) {
+    // The opening's follow-up (outline, then full screen) is over before any key is pressed.
+    await page.waitForSelector('#pageHost > canvas.page-layer.base');
+    await page.waitForFunction(() => document.getElementById('outlineList').childElementCount > 0);
+    await page.evaluate(() => { window.__calls = []; });
+  }
   return page;
 }
 
@@ -104,6 +112,21 @@ describe('bookmarks', () => {
     assert.equal(await isClosed(page, 'bookmarkPanel'), false);
     assert.equal(await toast(page), toastBefore);
     await storedBookmarks(page, '');
+  });
+
+  test('in the spread view B marks the left page; each page of a pair has its own ribbon place', async () => {
+    const page = await appPage('pages-12.pdf', { real: ['toggleSpread'] });
+    const ribbons = () => page.$$eval('#pageHost .bookmark-ribbon', (els) => els.map((r) => r.style.right));
+    // Page 5 first, in the single view.
+    await jumpTo(page, 5);
+    await page.keyboard.press('b');
+    await page.keyboard.press('d');
+    await page.waitForFunction(() => document.getElementById('pageIndicator').textContent === '4-5 / 12');
+    assert.deepEqual(await ribbons(), ['3.5%']);
+    await page.keyboard.press('b');
+    assert.equal(await toast(page), 'Bookmark added: page 4');
+    assert.deepEqual(await ribbons(), ['53.5%', '3.5%']);
+    await storedBookmarks(page, '4,5');
   });
 });
 

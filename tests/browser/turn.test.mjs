@@ -58,6 +58,13 @@ async function clickBar(page, id) {
   await page.click(`#${id}`);
 }
 
+/** Presses Home or End and waits until that direct display is on the stage. */
+async function pressEdge(page, key, text) {
+  await page.keyboard.press(key);
+  await page.waitForFunction((t) => document.getElementById('pageIndicator').textContent === t, text);
+  await settled(page);
+}
+
 async function press(page, key, times = 1) {
   for (let i = 0; i < times; i++) {
     await page.keyboard.press(key);
@@ -135,7 +142,7 @@ describe('turning pages', () => {
   test('beyond either end the indicator shows where the reader is and nothing else changes', async () => {
     const page = await readingPage();
     for (const [key, edgeKey, text] of [['ArrowRight', 'End', '12 / 12'], ['ArrowLeft', 'Home', '1 / 12']]) {
-      await press(page, edgeKey);
+      await pressEdge(page, edgeKey, text);
       await page.evaluate(() => {
         document.getElementById('pageIndicator').classList.add('fade-out');
         window.__before = document.querySelector('#pageHost > canvas');
@@ -195,6 +202,21 @@ describe('turning pages', () => {
   });
 });
 
+describe('turning spreads', () => {
+  test('forward from the cover by pairs to the last page alone, and back', async () => {
+    const page = await readingPage({ settings: { spread: true } });
+    await recordIndicator(page);
+    await press(page, 'ArrowRight', 2);
+    await pressEdge(page, 'End', '12 / 12');
+    await press(page, 'ArrowRight');
+    await press(page, 'ArrowLeft', 7);
+    assert.deepEqual(await page.evaluate(() => window.__shown), [
+      '2-3 / 12', '4-5 / 12', '12 / 12', '12 / 12', '10-11 / 12', '8-9 / 12', '6-7 / 12', '4-5 / 12', '2-3 / 12',
+      '1 / 12', '1 / 12',
+    ]);
+  });
+});
+
 describe('turns overtaken by later requests', () => {
   test('a direct display during a curl is never covered by the curl\'s last frame', async () => {
     const page = await readingPage({ settings: { turnStyle: 'curl' } });
@@ -202,10 +224,12 @@ describe('turns overtaken by later requests', () => {
     await page.keyboard.press('ArrowRight');
     await page.waitForSelector('#pageHost .curl-layer');
     await page.keyboard.press('End');
+    // Once the curl is over, page 12 as displayed stays on the stage.
+    await page.waitForFunction(() => !window.__r.state.animating
+      && document.querySelector('#pageHost > canvas') === window.__r.state.renderCache.get(12)?.canvas);
     await settled(page);
     assert.equal(await currentPage(page), 12);
     assert.equal(await indicator(page), '12 / 12');
-    assert.ok(await page.evaluate(() => document.querySelector('#pageHost > canvas') === window.__r.state.renderCache.get(12)?.canvas));
     assert.deepEqual(pageProblems(page), []);
   });
 

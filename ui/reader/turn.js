@@ -5,7 +5,7 @@
 
 import { state } from './state.js';
 import { els } from './dom.js';
-import * as spread from './spread.js';
+import { spreadActive, spreadStart } from './spread.js';
 import { renderView, sizeHostTo, prerenderNeighbors, displayRequestCount } from './render.js';
 import { showIndicator } from './indicator.js';
 import { saveProgress } from './progress.js';
@@ -21,10 +21,6 @@ export { turnStyle, turnDurationMs, applyTurnStyleLabel, toggleTurnStyle } from 
 const SLIDE_END_SLACK_MS = 20;
 
 const ENTER_CLASSES = ['turn-enter-next', 'turn-enter-prev'];
-
-// The spread view's helpers, read at call time: the view is a single page until spreads exist.
-const spreadActive = () => spread.spreadActive?.() ?? false;
-const spreadStart = (p) => spread.spreadStart?.(p) ?? p;
 
 const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
