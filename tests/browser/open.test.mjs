@@ -162,6 +162,8 @@ test('bad inputs give their message and leave the open document on screen', asyn
     ['truncated.pdf', fixturePath('truncated.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
     ['corrupt.pdf', fixturePath('corrupt.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
     ['encrypted-user.pdf', fixturePath('encrypted-user.pdf'), 'Encrypted PDFs are not supported yet'],
+    // Parses, but its first page cannot be drawn: the reader goes back to the document it showed.
+    ['bad-first-page.pdf', fixturePath('bad-first-page.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
     ['big.pdf', bigPdf, 'Cannot open: exceeds 512MB limit (current 600MB)'],
     ['notes.txt', notesTxt, 'PDF files only'],
   ];
@@ -171,6 +173,11 @@ test('bad inputs give their message and leave the open document on screen', asyn
     await waitForToast(page, message);
     assert.deepEqual(await view(page), shown, `${name}: the previous document stays`);
   }
+  const { docId, numPages } = await page.evaluate(async () => {
+    const { state } = await import('/reader/state.js');
+    return { docId: state.docId, numPages: state.pdfDoc.numPages };
+  });
+  assert.deepEqual({ docId, numPages }, { docId: `pages-12.pdf|${statSync(fixturePath('pages-12.pdf')).size}`, numPages: 12 });
   // Refused by size or kind before a byte was read.
   const reads = await page.evaluate(() => window.__reads);
   assert.ok(!reads.includes('big.pdf') && !reads.includes('notes.txt'), `read: ${reads}`);
