@@ -1,6 +1,7 @@
 #include "app/arg_spec.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace leafmere {
 namespace {
@@ -10,9 +11,9 @@ bool has_kind(const nlohmann::json& value, ArgKind kind) {
     case ArgKind::Text:
       return value.is_string();
     case ArgKind::NonNegativeInteger:
-      // JSON from the page writes whole numbers without a fraction; a negative one parses as
-      // number_integer and a fractional or out-of-range one as number_float.
-      return value.is_number_unsigned();
+      // Whole numbers only: a fractional one, or one past 64 bits, is number_float.
+      return value.is_number_unsigned() ||
+             (value.is_number_integer() && value.get<std::int64_t>() >= 0);
     case ArgKind::Integer:
       return value.is_number_integer();
     case ArgKind::Number:
