@@ -45,13 +45,28 @@ async function readerPage({ store, deviceScaleFactor = 1 } = {}) {
   return page;
 }
 
-const choose = (page, path) => page.setInputFiles('#fileInput', path);
+/** Remembers the view on screen, so that waitForDocument can tell the next document's from it. */
+const markView = (page) => page.evaluate(() => {
+  window.__viewBefore = document.querySelector('#pageHost canvas.base');
+});
 
-/** Waits until the shown document is `name` and its view is mounted. */
-async function waitForDocument(page, name) {
-  await page.waitForFunction((n) => document.getElementById('docTitle').textContent === n
-    && document.querySelector('#pageHost canvas.page-layer.base')
-    && document.getElementById('startScreen').classList.contains('closed'), name);
+async function choose(page, path) {
+  await markView(page);
+  await page.setInputFiles('#fileInput', path);
+}
+
+/**
+ * Waits until `name` is the open document and its own first view is mounted (the title changes
+ * before the view does), optionally with the page indicator reading `indicator`.
+ */
+async function waitForDocument(page, name, indicator = null) {
+  await page.waitForFunction(([n, ind]) => {
+    const base = document.querySelector('#pageHost canvas.page-layer.base');
+    return document.getElementById('docTitle').textContent === n
+      && base && base !== window.__viewBefore
+      && (ind === null || document.getElementById('pageIndicator').textContent === ind)
+      && document.getElementById('startScreen').classList.contains('closed');
+  }, [name, indicator]);
 }
 
 async function waitForToast(page, text) {
@@ -353,7 +368,8 @@ test('launch paths wait for boot, open in arrival order, and later launches open
   const page = await hostedPage({
     launchPath: '/fixtures/pages-12.pdf', openPdfDuringBoot: '/fixtures/one-page.pdf',
   });
-  await waitForDocument(page, 'pages-12.pdf');
+  // The second launch's document opens first, so the view must be the command-line one's own.
+  await waitForDocument(page, 'pages-12.pdf', '1 / 12');
   assert.deepEqual((await calls(page, 'pdf_file_size')).map((a) => a.path),
     ['/fixtures/one-page.pdf', '/fixtures/pages-12.pdf']);
   // Both joined the recent documents, the command-line one in front.
@@ -361,6 +377,7 @@ test('launch paths wait for boot, open in arrival order, and later launches open
   assert.deepEqual(await page.evaluate(() => window.__saved.recents.map((r) => r.path)),
     ['/fixtures/pages-12.pdf', '/fixtures/one-page.pdf']);
 
+  await markView(page);
   await page.evaluate(() => { window.__emit('open-pdf', ''); window.__emit('open-pdf', '/fixtures/outline.pdf'); });
   await waitForDocument(page, 'outline.pdf');
   assert.equal((await calls(page, 'pdf_file_size')).length, 3);
@@ -377,7 +394,10 @@ test('reading by path: one request, the chunked fallback, and the failures', asy
     sizes: { '/fixtures/huge.pdf': 600 * MIB, '/fixtures/padded.pdf': MAX_INLINE + 1 },
     sources: { '/fixtures/padded.pdf': '/fixtures/pages-12.pdf' },
   });
-  const emit = (path) => page.evaluate((p) => window.__emit('open-pdf', p), path);
+  const emit = async (path) => {
+    await markView(page);
+    await page.evaluate((p) => window.__emit('open-pdf', p), path);
+  };
 
   await emit('/fixtures/pages-12.pdf');
   await waitForDocument(page, 'pages-12.pdf');
