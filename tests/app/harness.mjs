@@ -1,0 +1,358 @@
+// The real executable on a throw-away desktop: Xvfb on a free display, openbox, a private
+// session bus, and a fresh HOME with its XDG folders. Tests start the reader with
+// `desk.launch(args)`, watch its console lines, windows, screenshots and data file, press keys
+// and close the window like a user, and call `desk.stop()` at the end (also on failure).
+//
+//   import { startDesktop } from './harness.mjs';
+//   const desk = await startDesktop();
+//   t.after(() => desk.stop());
+//   const app = desk.launch(['/path/to/file.pdf']);
+//   await app.waitForConsole(/boot done/);
+//   const win = await desk.waitForWindow('Leafmere');
+//   await desk.key('ctrl+o');
+//   await desk.closeWindow();
+//   assert.equal(await app.waitForExit(), 0);
+//
+// The binary is $LEAFMERE_BIN, else <repo>/build/leafmere. WebKit writes the page's console to
+// standard error as "<url>:<line>:<col>: CONSOLE <LEVEL> <text>"; app.lines holds both streams.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const LEAFMERE_BIN = process.env.LEAFMERE_BIN || join(REPO, 'build', 'leafmere');
+export const APP_TITLE = 'Leafmere';
+export const DATA_FOLDER = 'com.tovaro.app';
+
+// Every process group started here, so that nothing outlives the test even when it throws.
+const liveGroups = new Set();
+process.on('exit', () => {
+  for (const pid of liveGroups) killGroup(pid, 'SIGKILL');
+});
+
+function killGroup(pid, signal) {
+  try {
+    process.kill(-pid, signal);
+  } catch {
+    // already gone
+  }
+}
+
+/** Polls `probe` until it answers something truthy; throws with `what` after `timeout` ms. */
+export async function waitFor(probe, { timeout = 20000, interval = 100, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch (e) {
+      lastError = e;
+    }
+    if (Date.now() > end) {
+      throw new Error(`timed out after ${timeout} ms waiting for ${what}` + (lastError ? `: ${lastError.message}` : ''));
+    }
+    await sleep(interval);
+  }
+}
+
+/** Runs a program to its end; resolves { code, stdout, stderr } (never rejects on a status). */
+export function runTool(file, args, env = process.env, options = {}) {
+  return new Promise((resolvePromise) => {
+    execFile(file, args, { env, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, ...options }, (error, stdout, stderr) => {
+      resolvePromise({ code: error ? (typeof error.code === 'number' ? error.code : 1) : 0, stdout, stderr });
+    });
+  });
+}
+
+function spawnGroup(file, args, options) {
+  const child = spawn(file, args, { ...options, detached: true });
+  liveGroups.add(child.pid);
+  child.on('exit', () => liveGroups.delete(child.pid));
+  return child;
+}
+
+async function stopChild(child, graceMs = 2000) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) {
+    if (child) killGroup(child.pid, 'SIGKILL'); // stray children of a finished leader
+    return;
+  }
+  const exited = new Promise((r) => child.once('exit', r));
+  killGroup(child.pid, 'SIGTERM');
+  const done = await Promise.race([exited.then(() => true), sleep(graceMs).then(() => false)]);
+  killGroup(child.pid, 'SIGKILL');
+  if (!done) await Promise.race([exited, sleep(graceMs)]);
+  liveGroups.delete(child.pid);
+}
+
+// A session bus without service activation: no portals or accessibility buses are started
+// behind the test's back, and none outlives it.
+function busConfig(socketDir) {
+  return `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=${socketDir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`;
+}
+
+function readFirstLine(stream, what, timeout = 10000) {
+  return new Promise((resolvePromise, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error(`${what} did not start`)), timeout);
+    stream.on('data', (chunk) => {
+      text += chunk.toString();
+      const newline = text.indexOf('\n');
+      if (newline >= 0) {
+        clearTimeout(timer);
+        resolvePromise(text.slice(0, newline).trim());
+      }
+    });
+  });
+}
+
+/** One run of the reader. */
+class App {
+  constructor(child, desk) {
+    this.child = child;
+    this.desk = desk;
+    /** @type {{ stream: 'stdout' | 'stderr', text: string }[]} */
+    this.lines = [];
+    this.exitCode = undefined;
+    this.exited = new Promise((r) => {
+      child.on('exit', (code, signal) => {
+        this.exitCode = code === null ? `signal ${signal}` : code;
+        r(this.exitCode);
+      });
+    });
+    for (const stream of ['stdout', 'stderr']) {
+      let rest = '';
+      child[stream].on('data', (chunk) => {
+        rest += chunk.toString();
+        const parts = rest.split('\n');
+        rest = parts.pop();
+        for (const text of parts) this.lines.push({ stream, text });
+        if (process.env.LEAFMERE_TEST_VERBOSE) for (const text of parts) process.stderr.write(`[app ${stream}] ${text}\n`);
+      });
+    }
+  }
+
+  get pid() {
+    return this.child.pid;
+  }
+
+  /** The page's console lines: { level, text, source, line }. */
+  consoleMessages() {
+    const out = [];
+    for (const { text } of this.lines) {
+      const m = /^(.*?):(\d+):(\d+): CONSOLE (\w+) (.*)$/.exec(text);
+      if (m) out.push({ source: m[1], line: Number(m[2]), level: m[4], text: m[5] });
+    }
+    return out;
+  }
+
+  output() {
+    return this.lines.map((l) => l.text).join('\n');
+  }
+
+  /** Resolves with the first output line matching `regex` (console lines included). */
+  waitForConsole(regex, { timeout = 30000 } = {}) {
+    return waitFor(
+      () => {
+        const hit = this.lines.find((l) => regex.test(l.text));
+        if (hit) return hit.text;
+        if (this.exitCode !== undefined) throw new Error(`the reader exited (${this.exitCode}) first:\n${this.output()}`);
+        return null;
+      },
+      { timeout, what: `output ${regex}` },
+    );
+  }
+
+  /** Resolves with the exit status (a number, or "signal X"). */
+  async waitForExit({ timeout = 15000 } = {}) {
+    const result = await Promise.race([this.exited, sleep(timeout).then(() => undefined)]);
+    if (result === undefined) throw new Error(`the reader did not exit within ${timeout} ms`);
+    return result;
+  }
+
+  stop() {
+    return stopChild(this.child);
+  }
+}
+
+/** A throw-away desktop. */
+class Desktop {
+  constructor() {
+    this.root = mkdtempSync(join(tmpdir(), 'leafmere-app-'));
+    this.home = join(this.root, 'home');
+    this.dataHome = join(this.home, '.local', 'share');
+    this.env = {};
+    this.apps = [];
+    this.children = [];
+  }
+
+  async start() {
+    const runtime = join(this.root, 'runtime');
+    for (const dir of [this.home, this.dataHome, join(this.home, '.config'), join(this.home, '.cache'), runtime]) {
+      mkdirSync(dir, { recursive: true, mode: 0o700 });
+    }
+
+    // Xvfb picks a free display itself and writes its number to fd 3.
+    const xvfb = spawnGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    });
+    this.children.push(xvfb);
+    this.display = ':' + (await readFirstLine(xvfb.stdio[3], 'Xvfb'));
+
+    const busDir = join(this.root, 'bus');
+    mkdirSync(busDir);
+    const configFile = join(this.root, 'bus.conf');
+    writeFileSync(configFile, busConfig(busDir));
+    const bus = spawnGroup('dbus-daemon', ['--config-file=' + configFile, '--nofork', '--print-address=1'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    this.children.push(bus);
+    const busAddress = await readFirstLine(bus.stdout, 'dbus-daemon');
+
+    this.env = {
+      PATH: process.env.PATH,
+      LANG: process.env.LANG || 'C.UTF-8',
+      DISPLAY: this.display,
+      DBUS_SESSION_BUS_ADDRESS: busAddress,
+      HOME: this.home,
+      XDG_DATA_HOME: this.dataHome,
+      XDG_CONFIG_HOME: join(this.home, '.config'),
+      XDG_CACHE_HOME: join(this.home, '.cache'),
+      XDG_RUNTIME_DIR: runtime,
+      NO_AT_BRIDGE: '1',
+      GDK_BACKEND: 'x11',
+      GTK_USE_PORTAL: '0',
+    };
+
+    const openbox = spawnGroup('openbox', ['--sm-disable'], { env: this.env, stdio: 'ignore' });
+    this.children.push(openbox);
+    await waitFor(async () => (await runTool('wmctrl', ['-m'], this.env)).code === 0, { timeout: 10000, what: 'openbox' });
+    return this;
+  }
+
+  /** Starts the reader with `args`; options: { cwd, env, bin, wrap: [prefix command...] }. */
+  launch(args = [], { cwd = this.root, env = {}, bin = LEAFMERE_BIN, wrap = [] } = {}) {
+    const [file, ...prefix] = wrap.length ? wrap : [bin];
+    const argv = wrap.length ? [...prefix, bin, ...args] : args;
+    const child = spawnGroup(file, argv, { cwd, env: { ...this.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+    const app = new App(child, this);
+    this.apps.push(app);
+    return app;
+  }
+
+  /** Ids of the managed windows whose title is exactly `title` (wmctrl -l). */
+  async windows(title = APP_TITLE) {
+    const { stdout } = await runTool('wmctrl', ['-l'], this.env);
+    return stdout
+      .split('\n')
+      .map((line) => /^(0x[0-9a-f]+)\s+-?\d+\s+\S+\s(.*)$/.exec(line))
+      .filter((m) => m && m[2] === title)
+      .map((m) => m[1]);
+  }
+
+  /** Resolves with the id of the (first) window titled `title`. */
+  async waitForWindow(title = APP_TITLE, { timeout = 30000 } = {}) {
+    return waitFor(async () => (await this.windows(title))[0], { timeout, what: `window "${title}"` });
+  }
+
+  /** The window's inner (client) geometry in screen pixels: { x, y, width, height }. */
+  async windowGeometry(id) {
+    const { stdout, code } = await runTool('xwininfo', ['-id', id], this.env);
+    if (code !== 0) throw new Error(`no window ${id}`);
+    const field = (name) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(stdout)[1]);
+    return {
+      x: field('Absolute upper-left X'),
+      y: field('Absolute upper-left Y'),
+      width: field('Width'),
+      height: field('Height'),
+      mapState: /Map State:\s+(\w+)/.exec(stdout)?.[1],
+    };
+  }
+
+  /** A PNG of the whole screen, or of one window's area when `id` is given. */
+  async screenshot(path, id) {
+    const full = id ? path + '.full.png' : path;
+    const shot = await runTool('import', ['-window', 'root', full], this.env);
+    if (shot.code !== 0) throw new Error('screenshot failed: ' + shot.stderr);
+    if (id) {
+      const g = await this.windowGeometry(id);
+      const crop = await runTool('convert', [full, '-crop', `${g.width}x${g.height}+${g.x}+${g.y}`, '+repage', path]);
+      rmSync(full, { force: true });
+      if (crop.code !== 0) throw new Error('crop failed: ' + crop.stderr);
+    }
+    return path;
+  }
+
+  /** The number of distinct colours in a window's area: 1 means nothing is painted. */
+  async windowColourCount(id) {
+    const path = join(this.root, `colours-${Date.now()}.png`);
+    await this.screenshot(path, id);
+    const { stdout } = await runTool('identify', ['-format', '%k', path]);
+    rmSync(path, { force: true });
+    return Number(stdout.trim());
+  }
+
+  /** Activates the window titled `title`, then presses `keysym` (xdotool syntax, e.g. "ctrl+o"). */
+  async key(keysym, title = APP_TITLE) {
+    const id = await this.waitForWindow(title);
+    await runTool('xdotool', ['windowactivate', '--sync', id], this.env);
+    // Real key events through XTEST to the focused window: events sent to a window id are
+    // synthetic, and GTK ignores those.
+    const { code, stderr } = await runTool('xdotool', ['key', '--clearmodifiers', keysym], this.env);
+    if (code !== 0) throw new Error(`xdotool key ${keysym}: ${stderr}`);
+  }
+
+  /** Asks the window manager to close the window titled `title`, as its close button does. */
+  async closeWindow(title = APP_TITLE) {
+    const { code, stderr } = await runTool('wmctrl', ['-c', title], this.env);
+    if (code !== 0) throw new Error(`wmctrl -c ${title}: ${stderr}`);
+  }
+
+  get dataFile() {
+    return join(this.dataHome, DATA_FOLDER, 'data.json');
+  }
+
+  /** data.json's text, or null when there is none. */
+  readDataText() {
+    return existsSync(this.dataFile) ? readFileSync(this.dataFile, 'utf8') : null;
+  }
+
+  /** data.json parsed, or null when there is none. */
+  readDataJson() {
+    const text = this.readDataText();
+    return text ? JSON.parse(text) : null;
+  }
+
+  /** Stops every reader, the window manager, the bus and the display, and removes the folder. */
+  async stop() {
+    for (const app of this.apps) await app.stop();
+    for (const child of this.children.reverse()) await stopChild(child);
+    rmSync(this.root, { recursive: true, force: true });
+  }
+}
+
+/** Starts a throw-away desktop; the caller must `await desk.stop()` (t.after / after). */
+export async function startDesktop() {
+  const desk = new Desktop();
+  try {
+    return await desk.start();
+  } catch (e) {
+    await desk.stop();
+    throw e;
+  }
+}

@@ -1,0 +1,120 @@
+// The reader as a user starts it: one window of the configured size with the start screen
+// painted, a clean console, a second start that only forwards, and a close that ends the
+// process with status 0 after the page has written its last change.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { copyFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startDesktop, waitFor, runTool, REPO, LEAFMERE_BIN } from './harness.mjs';
+
+const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
+const FIXTURES = join(REPO, 'tests', 'fixtures', 'out');
+
+function fixture(name) {
+  const path = join(FIXTURES, name);
+  assert.ok(existsSync(path), `${path} is missing: run node tests/fixtures/make-fixtures.mjs`);
+  return path;
+}
+
+function consoleProblems(app) {
+  return app
+    .consoleMessages()
+    .filter((m) => m.level === 'ERROR' || /fake worker/i.test(m.text))
+    .map((m) => `${m.level} ${m.text} (${m.source}:${m.line})`);
+}
+
+async function waitForRecent(desk, path) {
+  return waitFor(() => desk.readDataJson()?.recents?.[0]?.path === path, { timeout: 30000, what: `${path} first in recents` });
+}
+
+test('the first start shows one painted 1100×800 window; a second start only forwards; closing exits 0', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+
+  const app = desk.launch();
+  const win = await desk.waitForWindow();
+  const geometry = await desk.windowGeometry(win);
+  assert.equal(geometry.width, 1100);
+  assert.equal(geometry.height, 800);
+
+  await app.waitForConsole(BOOT_DONE);
+  // WebKit paints a moment after the page is ready: the start screen is more than one colour.
+  await waitFor(async () => (await desk.windowColourCount(win)) > 1, { timeout: 20000, what: 'a painted start screen' });
+
+  await t.test('a second start without a document exits 0 and changes nothing', async () => {
+    const before = desk.readDataText();
+    const second = desk.launch(['--some-option', join(desk.root, 'missing.pdf'), '/etc/hostname']);
+    assert.equal(await second.waitForExit(), 0);
+    assert.deepEqual(await desk.windows(), [win]);
+    assert.deepEqual(await desk.windowGeometry(win), geometry);
+    assert.equal(desk.readDataText(), before);
+    assert.equal(second.lines.length, 0, second.output());
+  });
+
+  await t.test('a second start with a PDF brings the minimized window back and opens the document there', async () => {
+    const pdf = fixture('one-page.pdf');
+    await runTool('xdotool', ['windowminimize', '--sync', win], desk.env);
+    await waitFor(async () => (await desk.windowGeometry(win)).mapState !== 'IsViewable', { what: 'the window minimized' });
+
+    const second = desk.launch([pdf]);
+    assert.equal(await second.waitForExit(), 0);
+    await waitFor(async () => (await desk.windowGeometry(win)).mapState === 'IsViewable', { what: 'the window shown again' });
+    await waitForRecent(desk, pdf);
+    assert.deepEqual(await desk.windows(), [win]);
+  });
+
+  await t.test('a change made just before closing is written, then the process exits 0', async () => {
+    const spreadBefore = desk.readDataJson()?.settings?.spread;
+    await desk.key('d'); // toggles the stored spread setting
+    await desk.closeWindow();
+    assert.equal(await app.waitForExit(), 0);
+    assert.notEqual(desk.readDataJson()?.settings?.spread, spreadBefore);
+    assert.deepEqual(await desk.windows(), []);
+  });
+
+  assert.deepEqual(consoleProblems(app), []);
+});
+
+test('a document named at launch opens through the asset scheme with the real PDF.js worker', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const pdf = fixture('pages-12.pdf');
+
+  const app = desk.launch(['-x', `"${pdf}"`, fixture('one-page.pdf')]);
+  await app.waitForConsole(BOOT_DONE);
+  await waitForRecent(desk, pdf);
+  // Only the first document opens.
+  assert.equal(desk.readDataJson().recents.length, 1);
+  assert.deepEqual(consoleProblems(app), []);
+
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+});
+
+test('the executable carries its interface: it runs from another folder with ui/ out of reach', async (t) => {
+  const unshare = await runTool('unshare', ['--mount', '--propagation', 'private', 'true']);
+  if (unshare.code !== 0) {
+    t.skip('cannot hide ui/ here (unshare needs mount namespaces)');
+    return;
+  }
+  const desk = await startDesktop();
+  const elsewhere = mkdtempSync(join(tmpdir(), 'leafmere-bin-'));
+  t.after(async () => {
+    await desk.stop();
+    rmSync(elsewhere, { recursive: true, force: true });
+  });
+  const bin = join(elsewhere, 'leafmere');
+  copyFileSync(LEAFMERE_BIN, bin);
+
+  // An empty file system over the source tree's ui/, for this process only.
+  const hide = `mount -t tmpfs none "${join(REPO, 'ui')}" && exec "$0" "$@"`;
+  const app = desk.launch([], { bin, cwd: elsewhere, wrap: ['unshare', '--mount', '--propagation', 'private', 'sh', '-c', hide] });
+  await app.waitForConsole(BOOT_DONE);
+  const win = await desk.waitForWindow();
+  await waitFor(async () => (await desk.windowColourCount(win)) > 1, { timeout: 20000, what: 'a painted start screen' });
+  assert.deepEqual(consoleProblems(app), []);
+
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+});
