@@ -1,0 +1,74 @@
+// Portrait rotation in the real window: R turns the whole interface a quarter turn, the page is
+// fitted into the turned stage (wider than high on screen), and the third R stands it upright.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, statSync } from 'node:fs';
+import { basename, join } from 'node:path';
+import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
+
+const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
+const PDF = join(REPO, 'tests', 'fixtures', 'out', 'pages-12.pdf');
+
+/**
+ * Presses a key in the activated window as the keyboard does. (xdotool's --window sends a
+ * synthetic event, which the web view does not pass to the page here.)
+ */
+async function press(desk, win, keysym) {
+  await runTool('xdotool', ['windowactivate', '--sync', win], desk.env);
+  const { code, stderr } = await runTool('xdotool', ['key', '--clearmodifiers', keysym], desk.env);
+  if (code !== 0) throw new Error(`xdotool key ${keysym}: ${stderr}`);
+}
+
+/** The bounding box of the white paper in the window: { width, height, x, y }. */
+async function paperBox(desk, win, name) {
+  const shot = await desk.screenshot(join(desk.root, `${name}.png`), win);
+  // Everything not (nearly) white goes black; trimming the black leaves the page's box.
+  const { stdout, code, stderr } = await runTool('convert', [
+    shot, '-fuzz', '2%', '-fill', 'black', '+opaque', '#ffffff', '-trim', '-format', '%w %h %X %Y', 'info:',
+  ]);
+  if (code !== 0) throw new Error(stderr);
+  const [width, height, x, y] = stdout.trim().split(/\s+/).map((v) => Number.parseInt(v, 10));
+  return { width, height, x, y, shot };
+}
+
+test('R turns the whole interface and fits the page into the turned stage; R twice more stands it up', async (t) => {
+  assert.ok(existsSync(PDF), `${PDF} is missing: run node tests/fixtures/make-fixtures.mjs`);
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const app = desk.launch([PDF]);
+  const win = await desk.waitForWindow();
+  await app.waitForConsole(BOOT_DONE);
+  // The first view has been shown once its position is saved.
+  const key = `${basename(PDF)}|${statSync(PDF).size}`;
+  await waitFor(() => desk.readDataJson()?.progress?.[key], { timeout: 30000, what: 'the document open' });
+
+  const upright = await waitFor(async () => {
+    const box = await paperBox(desk, win, 'upright');
+    return box.height > box.width ? box : null;
+  }, { what: 'an upright page, higher than wide' });
+
+  await press(desk, win, 'r');
+  // On its side, and re-fitted: a tall page in the turned stage is larger than upright.
+  await waitFor(async () => {
+    const box = await paperBox(desk, win, 'turned-right');
+    return box.width > box.height * 1.2 && box.width > upright.height * 1.1 ? box : null;
+  }, { what: 'the page turned on its side and fitted larger' });
+  const geometry = await desk.windowGeometry(win);
+  // Full screen follows the rotation where the host can switch it.
+  if (geometry.width === 1920) assert.equal(geometry.height, 1080);
+
+  await press(desk, win, 'r');
+  await waitFor(async () => {
+    const box = await paperBox(desk, win, 'turned-left');
+    return box.width > box.height * 1.2 ? box : null;
+  }, { what: 'the page still on its side, turned left' });
+
+  await press(desk, win, 'r');
+  await waitFor(async () => {
+    const box = await paperBox(desk, win, 'upright-again');
+    return box.height > box.width ? box : null;
+  }, { what: 'the page upright again' });
+
+  const problems = app.consoleMessages().filter((m) => m.level === 'ERROR').map((m) => m.text);
+  assert.deepEqual(problems, []);
+});
