@@ -13,6 +13,7 @@ import { installRecents } from './reader/recents.js';
 import { installHome } from './reader/home.js';
 import { attachDropListeners } from './reader/drop.js';
 import { attachViewControls } from './reader/view-controls.js';
+import { installChrome } from './reader/chrome.js';
 
 bindElements();
 attachStoreFlushTriggers();
@@ -24,6 +25,7 @@ installRecents();
 installHome();
 attachDropListeners();
 attachViewControls();
+installChrome();
 
 // Listeners of the buttons, the file input, drag and drop, "open-pdf", the stage, keyboard,
 // wheel, pointer, resize and full screen: one attach call per module, added as they land.

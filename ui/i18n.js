@@ -12,6 +12,8 @@ import {
   formatMessage,
 } from './i18n-lookup.js';
 
+import { browserLocale, geoLocale } from './locale-detect.js';
+
 export { LOCALE_IDS, LOCALE_NAMES, RTL };
 export { COUNTRY_TO_LOCALE, browserLocale, geoLocale } from './locale-detect.js';
 
@@ -127,4 +129,21 @@ export function applyI18n(root = globalThis.document) {
 /** Makes cb the one change listener, replacing any earlier one. */
 export function onLocaleChange(cb) {
   changeListener = typeof cb === 'function' ? cb : null;
+}
+
+/**
+ * Chooses and puts in force the start language: the stored choice, else the first system
+ * language we offer, else the country the geo lookup reports (the network is asked only
+ * when the system gives nothing), else English. Nothing is stored: a detected language is
+ * detected again at the next start. `detect` replaces the two detectors in tests.
+ */
+export async function initI18n(savedLocale, detect = {}) {
+  const fromSystem = detect.browserLocale ?? browserLocale;
+  const fromGeo = detect.geoLocale ?? geoLocale;
+  let choice = isLocaleId(savedLocale) ? savedLocale : null;
+  choice ??= fromSystem();
+  choice ??= await fromGeo();
+  choice ??= 'en';
+  await setLocale(choice, { silent: true });
+  return choice;
 }

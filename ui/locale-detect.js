@@ -2,9 +2,9 @@
 // preferred languages, else from the country an IP trace service reports.
 // No DOM here; the browser objects it reads are passed in or taken from globalThis.
 import { isLocaleId } from './i18n-lookup.js';
+import { GEO_TRACE_URL } from './addresses.js';
 
-/** Where the geo lookup asks; its plain-text reply carries a "loc=CC" line. */
-export const GEO_TRACE_URL = 'https://www.cloudflare.com/cdn-cgi/trace';
+export { GEO_TRACE_URL };
 
 /** The lookup is abandoned if no response has arrived by then. */
 export const GEO_TIMEOUT_MS = 2500;

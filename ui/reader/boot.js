@@ -5,7 +5,10 @@ import { showAppVersion } from './version.js';
 import { queueLaunchPath, flushPendingLaunchPaths } from './launch.js';
 import { autoloadFromQuery } from './dev-loader.js';
 import { renderRecents } from './recents.js';
-import { initI18n, setupLangSelects, setupLangRequest, setupSupport } from './boot-placeholders.js';
+import { initI18n } from '../i18n.js';
+import { setupLangSelects } from './locale-select.js';
+import { setupLangRequest } from './lang-request-box.js';
+import { setupSupport } from './support.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {

@@ -39,6 +39,3 @@ export const TURN_EDGE = 0.1; // width of each side zone, as a fraction of the v
 // --- Shortcut hints
 export const EDGE_HINT_PX = 56; // distance from a side edge that brings up the edge hints
 export const HINT_IDLE_MS = 5000;
-
-// --- Support link (the host's opener admits this address pattern)
-export const SUPPORT_URL = 'https://www.buymeacoffee.com/leafmere';

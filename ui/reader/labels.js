@@ -1,6 +1,7 @@
 import { applyI18n } from '../i18n.js';
 import { applyTurnStyleLabel } from './turn-style.js';
 import { findAction } from './actions.js';
+import { refreshMonitorButton } from './displays.js';
 
 /**
  * Re-applies the static texts, then every label that depends on the reader's state, so that
@@ -11,5 +12,6 @@ export function refreshDynamicLabels() {
   applyI18n();
   applyTurnStyleLabel();
   for (const name of ['applySpreadLabel', 'applyRotateLabel', 'updateZoomLabel']) findAction(name)?.();
-  // Later step, as its Part lands: refreshMonitorButton (started, not waited for).
+  // Asks the shell about displays: started, not waited for; it never fails.
+  refreshMonitorButton();
 }
