@@ -124,6 +124,28 @@ export async function startServer({ uiRoot = UI_ROOT, fixturesRoot = FIXTURES_RO
 }
 
 /**
+ * Headless chromium under Playwright grants the page full screen without any user gesture (its
+ * navigations count as one); a desktop browser refuses it unless the user has just pressed a
+ * key or clicked. Pages get the desktop rule, so an opening's own request for full screen is
+ * refused as it would be there, while F, a real key press, still works.
+ */
+function fullscreenNeedsActivation() {
+  const request = Element.prototype.requestFullscreen;
+  if (typeof request !== 'function') return;
+  const ACTIVATION_MS = 5000;
+  let lastInput = -Infinity;
+  for (const type of ['keydown', 'mousedown', 'pointerup', 'click']) {
+    window.addEventListener(type, (e) => { if (e.isTrusted) lastInput = performance.now(); }, true);
+  }
+  Element.prototype.requestFullscreen = function requestFullscreen(...args) {
+    if (performance.now() - lastInput > ACTIVATION_MS) {
+      return Promise.reject(new TypeError('Permissions check failed'));
+    }
+    return request.apply(this, args);
+  };
+}
+
+/**
  * Starts the server and chromium. Playwright gives every launch a fresh, throw-away
  * user-data-dir, and every newPage() its own context, so no storage leaks between tests.
  */
@@ -157,6 +179,7 @@ export async function launch({ server: serverOptions, launchOptions } = {}) {
     async newPage(contextOptions = {}) {
       const context = await browser.newContext({ viewport: { width: 1100, height: 800 }, ...contextOptions });
       contexts.add(context);
+      await context.addInitScript(fullscreenNeedsActivation);
       const page = await context.newPage();
       page.logs = [];
       page.errors = [];

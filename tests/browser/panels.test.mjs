@@ -21,11 +21,6 @@ const STAND_INS = [
  */
 async function appPage(doc, { real = [] } = {}) {
   const page = await session.newPage();
-  // The opening asks for full screen; refused here, so no full-screen change re-fits the view
-  // while the keys are pressed.
-  await page.addInitScript(() => {
-    Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('refused by the test'));
-  });
   assert.equal(await openApp(page, session, doc ? `?file=${fixture(doc)}` : ''), 'done');
   await page.evaluate(async (names) => {
     const [{ provideAction }, { state }] = await Promise.all([import('/reader/actions.js'), import('/reader/state.js')]);
