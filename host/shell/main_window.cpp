@@ -41,6 +41,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   set_view_label(view_, config.label);
   attach_navigation_policy(view_);
   events_.attach(view_);
+  if (config.file_drop) drops_.attach(view_, events_);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "shell/drag_drop.h"
 #include "shell/gobject_ptr.h"
 #include "shell/page_events.h"
 #include "shell/shell.h"
@@ -40,6 +41,7 @@ class MainWindow {
   WebKitWebView* view_ = nullptr;
   PageEvents events_;
   CloseGuard close_;
+  DragDrop drops_;
 };
 
 }  // namespace leafmere

@@ -1,0 +1,70 @@
+// Files dragged from another program onto the window: the page hears the drop with the
+// paths and opens the first PDF; the dropped file never replaces the interface.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
+
+const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
+
+async function buildDragSource(folder) {
+  const out = join(folder, 'drag-source');
+  const flags = await runTool('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']);
+  assert.equal(flags.code, 0, flags.stderr);
+  const cc = await runTool('cc', [join(REPO, 'tests', 'app', 'drag-source.c'), '-o', out, ...flags.stdout.trim().split(/\s+/)]);
+  assert.equal(cc.code, 0, cc.stderr);
+  return out;
+}
+
+// Presses on the source, moves in small steps onto the target (GTK starts a drag only after
+// the pointer has moved a little with the button held) and lets go there.
+async function dragAndDrop(desk, from, to) {
+  const xdo = (...args) => runTool('xdotool', args, desk.env);
+  await xdo('mousemove', '--sync', String(from.x), String(from.y));
+  await xdo('mousedown', '1');
+  const steps = 12;
+  for (let i = 1; i <= steps; i++) {
+    const x = Math.round(from.x + ((to.x - from.x) * i) / steps);
+    const y = Math.round(from.y + ((to.y - from.y) * i) / steps);
+    await xdo('mousemove', String(x), String(y));
+    await sleep(40);
+  }
+  // A few motions over the target, so that the drag reaches it before the button is released.
+  for (let i = 0; i < 5; i++) {
+    await xdo('mousemove', String(to.x + i), String(to.y));
+    await sleep(60);
+  }
+  await xdo('mouseup', '1');
+}
+
+test('a PDF dropped from another program opens in the reader', async (t) => {
+  const pdf = join(REPO, 'tests', 'fixtures', 'out', 'one-page.pdf');
+  assert.ok(existsSync(pdf), `${pdf} is missing: run node tests/fixtures/make-fixtures.mjs`);
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const sourceBin = await buildDragSource(desk.root);
+
+  const app = desk.launch();
+  await app.waitForConsole(BOOT_DONE);
+  const win = await desk.waitForWindow();
+  const target = await desk.windowGeometry(win);
+
+  const source = desk.launch(['/etc/hostname', pdf], { bin: sourceBin });
+  const sourceWin = await desk.waitForWindow('drag-source');
+  const from = await desk.windowGeometry(sourceWin);
+
+  await dragAndDrop(desk, { x: from.x + 40, y: from.y + 40 }, { x: target.x + target.width / 2, y: target.y + target.height / 2 });
+  await waitFor(() => desk.readDataJson()?.recents?.[0]?.path === pdf, { timeout: 30000, what: 'the dropped PDF first in recents' });
+
+  // Still the interface: the view was not navigated to the dropped file.
+  assert.deepEqual(await desk.windows(), [win]);
+  assert.deepEqual(
+    app.consoleMessages().filter((m) => m.level === 'ERROR'),
+    [],
+  );
+  await source.stop();
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+});
