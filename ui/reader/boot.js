@@ -24,7 +24,8 @@ async function takeLaunchDocuments() {
 async function runBootSteps() {
   await store.init();
   // The first table must be in force before anything that shows text is wired.
-  await initI18n(store.data.settings.locale);
+  const locale = await initI18n(store.data.settings.locale);
+  console.info(`leafmere: language ${locale}`);
   setupLangSelects();
   setupLangRequest();
   setupSupport();
