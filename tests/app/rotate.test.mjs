@@ -1,5 +1,6 @@
 // Portrait rotation in the real window: R turns the whole interface a quarter turn, the page is
-// fitted into the turned stage (wider than high on screen), and the third R stands it upright.
+// fitted into the turned stage (wider than high on screen) in full screen, and the third R
+// stands it upright again in the window's own size.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
@@ -53,9 +54,11 @@ test('R turns the whole interface and fits the page into the turned stage; R twi
     const box = await paperBox(desk, win, 'turned-right');
     return box.width > box.height * 1.2 && box.width > upright.height * 1.1 ? box : null;
   }, { what: 'the page turned on its side and fitted larger' });
-  const geometry = await desk.windowGeometry(win);
-  // Full screen follows the rotation where the host can switch it.
-  if (geometry.width === 1920) assert.equal(geometry.height, 1080);
+  // A turned view is full screen.
+  await waitFor(async () => {
+    const g = await desk.windowGeometry(win);
+    return g.width === 1920 && g.height === 1080;
+  }, { what: 'full screen while turned' });
 
   await press(desk, win, 'r');
   await waitFor(async () => {
@@ -68,6 +71,11 @@ test('R turns the whole interface and fits the page into the turned stage; R twi
     const box = await paperBox(desk, win, 'upright-again');
     return box.height > box.width ? box : null;
   }, { what: 'the page upright again' });
+  // Upright leaves full screen: the window is back at its own size.
+  await waitFor(async () => {
+    const g = await desk.windowGeometry(win);
+    return g.width === 1100 && g.height === 800;
+  }, { what: 'full screen left when upright' });
 
   const problems = app.consoleMessages().filter((m) => m.level === 'ERROR').map((m) => m.text);
   assert.deepEqual(problems, []);
