@@ -75,6 +75,28 @@ async function clickPageAt(page, fy) {
   await page.mouse.click(box.left + box.width / 2, box.top + fy * box.height);
 }
 
+/**
+ * How far the shown section differs from the same band cut out of the whole page kept aside:
+ * the mean difference of their colours, both shrunk to 40 × 20 (0 to 255).
+ */
+const bandMismatch = (page, from) => page.evaluate((start) => {
+  const section = document.querySelector('#pageHost .part-zoom-wrap > canvas');
+  const whole = window.__r.state.partZoomBaseCanvas;
+  const shrink = (src, sy, sh) => {
+    const c = document.createElement('canvas');
+    c.width = 40;
+    c.height = 20;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(src, 0, sy, src.width, sh, 0, 0, 40, 20);
+    return ctx.getImageData(0, 0, 40, 20).data;
+  };
+  const a = shrink(section, 0, section.height);
+  const b = shrink(whole, start * whole.height, 0.35 * whole.height);
+  let sum = 0;
+  for (let i = 0; i < a.length; i += 4) sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+  return sum / (a.length / 4) / 3;
+}, from);
+
 describe('zone zoom', () => {
   test('U, M, M: top band, straight to middle, then the very page shown before U', async () => {
     const page = await reading();
@@ -88,6 +110,9 @@ describe('zone zoom', () => {
     assert.equal(top.host.overflow, 'hidden');
     assert.equal(top.section.width, top.stage.width - 6);
     assert.equal(top.children, 1);
+    // The band shown is the top 35 % of the page, not some other part of it.
+    assert.ok(await bandMismatch(page, 0) < 3, 'top band');
+    assert.ok(await bandMismatch(page, 0.325) > 5 && await bandMismatch(page, 0.65) > 5, 'the other bands differ');
     const keys = await page.evaluate(() => [...window.__r.state.renderCache.keys()].filter((k) => String(k).startsWith('pz')));
     assert.equal(keys.length, 1);
     assert.match(keys[0], /^pz1-top-0\.35-\d+\.\d{5}-b1\.5$/);
@@ -95,6 +120,7 @@ describe('zone zoom', () => {
     await page.keyboard.press('m');
     await zoneShown(page, 'middle');
     await toastIs(page, 'Zoom middle zoom · tap same zone or M to restore');
+    assert.ok(await bandMismatch(page, 0.325) < 3, 'middle band');
     assert.ok(await page.evaluate(() => window.__r.state.partZoomBaseCanvas === window.__before));
 
     await page.keyboard.press('m');
@@ -117,9 +143,10 @@ describe('zone zoom', () => {
 
   test('clicks on the page pick the zone under them; another click restores', async () => {
     const page = await reading();
-    for (const [fy, zone] of [[0.2, 'top'], [0.5, 'middle'], [0.9, 'bottom']]) {
+    for (const [fy, zone, from] of [[0.2, 'top', 0], [0.5, 'middle', 0.325], [0.9, 'bottom', 0.65]]) {
       await clickPageAt(page, fy);
       await zoneShown(page, zone);
+      assert.ok(await bandMismatch(page, from) < 3, zone);
       // Anywhere on the magnified band restores, whichever zone the point would pick.
       await clickPageAt(page, 0.95);
       await atRest(page);
