@@ -1,0 +1,23 @@
+#include "shell/preferred_languages.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/language_tags.h"
+
+namespace leafmere {
+
+void apply_preferred_languages(WebKitWebContext* context) {
+  std::vector<std::string_view> names;
+  for (const char* const* name = g_get_language_names(); *name != nullptr; ++name) names.emplace_back(*name);
+  const std::vector<std::string> tags = language_tags_from_locale_names(names);
+  if (tags.empty()) return;
+  std::vector<const char*> list;
+  list.reserve(tags.size() + 1);
+  for (const std::string& tag : tags) list.push_back(tag.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context, list.data());
+}
+
+}  // namespace leafmere
