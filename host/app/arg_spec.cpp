@@ -51,17 +51,17 @@ Status check_args(std::string_view what, std::span<const ArgSpec> specs,
   if (!args.is_object()) {
     return error(std::string(what) + ": arguments must be a JSON object");
   }
-  for (const auto& spec : specs) {
-    const auto it = args.find(spec.key);
-    if (it == args.end() || (it->is_null() && !spec.required)) {
-      if (spec.required) {
-        return error(std::string(what) + ": missing argument " + std::string(spec.key));
+  for (const auto& declared : specs) {
+    const auto it = args.find(declared.key);
+    if (it == args.end() || (it->is_null() && !declared.required)) {
+      if (declared.required) {
+        return error(std::string(what) + ": missing argument " + std::string(declared.key));
       }
       continue;
     }
-    if (!has_kind(*it, spec.kind)) {
-      return error(std::string(what) + ": argument " + std::string(spec.key) + " must be " +
-                   std::string(kind_name(spec.kind)));
+    if (!has_kind(*it, declared.kind)) {
+      return error(std::string(what) + ": argument " + std::string(declared.key) + " must be " +
+                   std::string(kind_name(declared.kind)));
     }
   }
   return success();

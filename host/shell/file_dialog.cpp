@@ -36,15 +36,15 @@ void add_filters(GtkFileChooser* chooser, const nlohmann::json& options) {
   const auto filters = options.find("filters");
   bool any = false;
   if (filters != options.end() && filters->is_array()) {
-    for (const auto& spec : *filters) {
-      if (!spec.is_object()) continue;
+    for (const auto& filter_def : *filters) {
+      if (!filter_def.is_object()) continue;
       GtkFileFilter* filter = gtk_file_filter_new();
-      const auto name = spec.find("name");
-      gtk_file_filter_set_name(filter, name != spec.end() && name->is_string()
+      const auto name = filter_def.find("name");
+      gtk_file_filter_set_name(filter, name != filter_def.end() && name->is_string()
                                            ? name->get_ref<const std::string&>().c_str()
                                            : "");
-      const auto extensions = spec.find("extensions");
-      if (extensions != spec.end() && extensions->is_array()) {
+      const auto extensions = filter_def.find("extensions");
+      if (extensions != filter_def.end() && extensions->is_array()) {
         for (const auto& ext : *extensions) {
           if (!ext.is_string()) continue;
           const auto& text = ext.get_ref<const std::string&>();

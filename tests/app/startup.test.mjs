@@ -92,6 +92,16 @@ test('a document named at launch opens through the asset scheme with the real PD
   assert.equal(await app.waitForExit(), 0);
 });
 
+test('without a session bus the reader runs as a lone instance', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const app = desk.launch([], { env: { DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(desk.root, 'no-bus')}` } });
+  await app.waitForConsole(BOOT_DONE);
+  await desk.waitForWindow();
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+});
+
 test('the executable carries its interface: it runs from another folder with ui/ out of reach', async (t) => {
   const unshare = await runTool('unshare', ['--mount', '--propagation', 'private', 'true']);
   if (unshare.code !== 0) {
