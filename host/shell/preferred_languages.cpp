@@ -1,0 +1,28 @@
+#include "shell/preferred_languages.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/language_tags.h"
+#include "resources/resource_table.h"
+
+namespace leafmere {
+
+void apply_preferred_languages(WebKitWebContext* context) {
+  std::vector<std::string_view> names;
+  for (const char* const* name = g_get_language_names(); *name != nullptr; ++name) names.emplace_back(*name);
+  // A language is offered when the interface carries its message table.
+  const std::vector<std::string> tags =
+      offered_languages_first(language_tags_from_locale_names(names), [](std::string_view primary) {
+        return find_resource("/locales/" + std::string(primary) + ".json") != nullptr;
+      });
+  if (tags.empty()) return;
+  std::vector<const char*> list;
+  list.reserve(tags.size() + 1);
+  for (const std::string& tag : tags) list.push_back(tag.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context, list.data());
+}
+
+}  // namespace leafmere
