@@ -4,7 +4,10 @@
 LEAFMERE_APT_BUILD=(build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   nlohmann-json3-dev nodejs npm dbus dbus-x11 librsvg2-bin)
 LEAFMERE_APT_TEST=(libgtest-dev googletest xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
-  chromium qpdf xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils appstream)
+  chromium qpdf xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils appstream desktop-file-utils
+  xdg-utils libglib2.0-bin file)
+# bench/run.sh: the native reference renderer, the command timer and peak-memory reports.
+LEAFMERE_APT_BENCH=(mupdf-tools hyperfine time)
 
 leafmere_missing_packages() {
   local pkg
