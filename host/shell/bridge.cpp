@@ -14,6 +14,7 @@
 #include "shell/url_opener.h"
 #include "shell/view_label.h"
 #include "shell/window_ops.h"
+#include "shell/window_state_wait.h"
 
 namespace leafmere {
 namespace {
@@ -81,7 +82,7 @@ void open_url_op(MainWindow&, const BridgeCall& call, PendingReply reply) {
   });
 }
 
-// Window operations answer once the request is made; the window manager applies it later.
+// Other window operations answer once the request is made.
 template <void (*Action)(GtkWindow*)>
 void window_action(MainWindow& window, const BridgeCall&, PendingReply reply) {
   if (window.window() == nullptr) return reply.reject(kNoWindow);
@@ -125,14 +126,29 @@ json outer_position(GtkWindow* w) {
 
 void maximize(GtkWindow* w) { gtk_window_maximize(w); }
 void unmaximize(GtkWindow* w) { gtk_window_unmaximize(w); }
+
+// A state change answers once the window manager has applied it (bounded), so that the page's
+// next request (a move after leaving full screen) meets the window in its new state.
+void answer_when(GtkWindow* window, GdkWindowState flag, bool wanted, PendingReply reply) {
+  auto pending = std::make_shared<PendingReply>(std::move(reply));
+  when_window_state(window, flag, wanted, [pending] { pending->resolve(nullptr); });
+}
+
+template <void (*Action)(GtkWindow*), GdkWindowState Flag, bool Wanted>
+void window_state_action(MainWindow& window, const BridgeCall&, PendingReply reply) {
+  if (window.window() == nullptr) return reply.reject(kNoWindow);
+  Action(window.window());
+  answer_when(window.window(), Flag, Wanted, std::move(reply));
+}
 void show(GtkWindow* w) { gtk_widget_show(GTK_WIDGET(w)); }
 void set_focus(GtkWindow* w) { gtk_window_present_with_time(w, GDK_CURRENT_TIME); }
 
 void set_fullscreen(MainWindow& window, const BridgeCall& call, PendingReply reply) {
   const json& args = call.args;
   if (window.window() == nullptr) return reply.reject(kNoWindow);
-  window_set_fullscreen(window.window(), args.at("fullscreen").get<bool>());
-  reply.resolve(nullptr);
+  const bool fullscreen = args.at("fullscreen").get<bool>();
+  window_set_fullscreen(window.window(), fullscreen);
+  answer_when(window.window(), GDK_WINDOW_STATE_FULLSCREEN, fullscreen, std::move(reply));
 }
 
 void set_position(MainWindow& window, const BridgeCall& call, PendingReply reply) {
@@ -156,8 +172,8 @@ const std::map<std::string, Operation, std::less<>>& operations() {
       {"window:is_fullscreen", window_query<is_fullscreen>},
       {"window:set_fullscreen", set_fullscreen},
       {"window:is_maximized", window_query<is_maximized>},
-      {"window:maximize", window_action<maximize>},
-      {"window:unmaximize", window_action<unmaximize>},
+      {"window:maximize", window_state_action<maximize, GDK_WINDOW_STATE_MAXIMIZED, true>},
+      {"window:unmaximize", window_state_action<unmaximize, GDK_WINDOW_STATE_MAXIMIZED, false>},
       {"window:set_position", set_position},
       {"window:show", window_action<show>},
       {"window:set_focus", window_action<set_focus>},
