@@ -1,5 +1,6 @@
 #include "shell/window_ops.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace leafmere {

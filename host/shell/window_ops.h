@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 
 namespace leafmere {
 
