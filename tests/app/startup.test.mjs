@@ -85,7 +85,8 @@ test('a document named at launch opens through the asset scheme with the real PD
   await app.waitForConsole(BOOT_DONE);
   await waitForRecent(desk, pdf);
   // Only the first document opens.
-  assert.equal(desk.readDataJson().recents.length, 1);
+  const { recents } = desk.readDataJson();
+  assert.equal(recents.length, 1, JSON.stringify(recents.map((r) => r.path)));
   assert.deepEqual(consoleProblems(app), []);
 
   await desk.closeWindow();
