@@ -121,6 +121,55 @@ function readFirstLine(stream, what, timeout = 10000) {
   });
 }
 
+// Xorg with the dummy video driver: unlike Xvfb, its RandR outputs appear to GTK as separate
+// monitors. Output DUMMY0 is the 1920 × 1080 primary; a second display is DUMMY1 at 1024 × 768
+// to its right, given its mode by xrandr once the server runs.
+const DUMMY_XORG_CONF = `Section "ServerFlags"
+  Option "DontVTSwitch" "true"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4096 2160
+  EndSubSection
+EndSection
+`;
+
+// cvt 1024 768 60
+const SECOND_MODE = ['1024x768_60', '63.50', '1024', '1072', '1176', '1328', '768', '771', '775', '798', '-hsync', '+vsync'];
+
+/** Lays the dummy outputs out as `displays` monitors (1 or 2), the first primary. */
+async function arrangeDummyOutputs(env, displays) {
+  const xrandr = async (...args) => {
+    const { code, stderr } = await runTool('xrandr', args, env);
+    if (code !== 0) throw new Error(`xrandr ${args.join(' ')}: ${stderr}`);
+  };
+  await xrandr('--output', 'DUMMY0', '--mode', '1920x1080', '--pos', '0x0', '--primary');
+  if (displays < 2) return;
+  await xrandr('--newmode', ...SECOND_MODE);
+  await xrandr('--addmode', 'DUMMY1', SECOND_MODE[0]);
+  await xrandr('--output', 'DUMMY1', '--mode', SECOND_MODE[0], '--right-of', 'DUMMY0');
+  // Clients that ask at once can still be told of one monitor; wait until the server lists two.
+  await waitFor(async () => /^Monitors: 2$/m.test((await runTool('xrandr', ['--listmonitors'], env)).stdout),
+    { timeout: 10000, what: 'two monitors' });
+}
+
 /** One run of the reader. */
 class App {
   constructor(child, desk) {
@@ -201,18 +250,29 @@ class Desktop {
     this.children = [];
   }
 
-  async start() {
+  async start({ displays = 0 } = {}) {
     const runtime = join(this.root, 'runtime');
     for (const dir of [this.home, this.dataHome, join(this.home, '.config'), join(this.home, '.cache'), runtime]) {
       mkdirSync(dir, { recursive: true, mode: 0o700 });
     }
 
-    // Xvfb picks a free display itself and writes its number to fd 3.
-    const xvfb = spawnGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
-      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-    });
-    this.children.push(xvfb);
-    this.display = ':' + (await readFirstLine(xvfb.stdio[3], 'Xvfb'));
+    // The X server picks a free display itself and writes its number to fd 3.
+    let server;
+    if (displays > 0) {
+      const conf = join(this.root, 'xorg.conf');
+      writeFileSync(conf, DUMMY_XORG_CONF);
+      server = spawnGroup('Xorg', ['-displayfd', '3', '-config', conf, '-logfile', join(this.root, 'xorg.log'),
+        '-nolisten', 'tcp', '-noreset', '-novtswitch', '-sharevts'], {
+        stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+      });
+    } else {
+      server = spawnGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+        stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+      });
+    }
+    this.children.push(server);
+    this.display = ':' + (await readFirstLine(server.stdio[3], displays > 0 ? 'Xorg' : 'Xvfb'));
+    if (displays > 0) await arrangeDummyOutputs({ PATH: process.env.PATH, DISPLAY: this.display }, displays);
 
     const busDir = join(this.root, 'bus');
     mkdirSync(busDir);
@@ -346,11 +406,15 @@ class Desktop {
   }
 }
 
-/** Starts a throw-away desktop; the caller must `await desk.stop()` (t.after / after). */
-export async function startDesktop() {
+/**
+ * Starts a throw-away desktop; the caller must `await desk.stop()` (t.after / after). With
+ * `displays` (1 or 2) it runs on Xorg's dummy driver, whose displays GTK sees as monitors: the
+ * primary 1920 × 1080 at 0,0 and a second 1024 × 768 to its right; else on Xvfb (one monitor).
+ */
+export async function startDesktop(options = {}) {
   const desk = new Desktop();
   try {
-    return await desk.start();
+    return await desk.start(options);
   } catch (e) {
     await desk.stop();
     throw e;
