@@ -87,6 +87,8 @@ export async function toggleMonitor() {
     const secondary = pickSecondaryMonitor(monitors, primary);
     if (!secondary) return showToast(t('monitorSecondaryMissing'));
     if (isSameMonitor(current, primary)) await moveAndTell(secondary, 'monitorMovedSecondary');
+    // A shell that names no primary leaves nowhere to go back to; say so rather than nothing.
+    else if (!primary) showToast(t('monitorPrimaryMissing'));
     else await moveAndTell(primary, 'monitorMovedPrimary');
   } catch (err) {
     console.error('toggleMonitor', err);
