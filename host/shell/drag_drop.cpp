@@ -3,6 +3,19 @@
 #include <nlohmann/json.hpp>
 
 namespace leafmere {
+namespace {
+
+// Only drags that carry files concern the page: text or a picture dragged over the window brings
+// up no drop mask and opens nothing.
+bool offers_files(GdkDragContext* context) {
+  const GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
+  for (GList* t = gdk_drag_context_list_targets(context); t != nullptr; t = t->next) {
+    if (GDK_POINTER_TO_ATOM(t->data) == uri_list) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 DragDrop::~DragDrop() { cancel_pending_leave(); }
 
@@ -35,7 +48,9 @@ void DragDrop::cancel_pending_leave() {
   }
 }
 
-gboolean DragDrop::on_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer data) {
+gboolean DragDrop::on_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
+                             gpointer data) {
+  if (!offers_files(context)) return FALSE;
   auto* self = static_cast<DragDrop*>(data);
   self->last_x_ = x;
   self->last_y_ = y;
@@ -44,6 +59,8 @@ gboolean DragDrop::on_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint,
     self->cancel_pending_leave();
   } else if (!self->inside_) {
     self->inside_ = true;
+    // A drop whose data never came belongs to an earlier drag; this one must not complete it.
+    self->drop_awaits_data_ = false;
     self->emit("drag-enter", x, y);
   }
   return FALSE;
@@ -65,7 +82,9 @@ gboolean DragDrop::on_leave_settled(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean DragDrop::on_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer data) {
+gboolean DragDrop::on_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint,
+                           gpointer data) {
+  if (!offers_files(context)) return FALSE;
   auto* self = static_cast<DragDrop*>(data);
   self->cancel_pending_leave();
   self->inside_ = false;

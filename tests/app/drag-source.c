@@ -1,20 +1,24 @@
 /* A tiny drag source for the app tests: a window titled "drag-source" at the top left of the
  * screen that offers the files named on its command line as text/uri-list, as a file manager
- * does. Built by the test that uses it (pkg-config gtk+-3.0). */
+ * does; with "--text WORDS" it offers plain text instead, as a text editor does. Built by the
+ * test that uses it (pkg-config gtk+-3.0). */
 #include <gtk/gtk.h>
 
 static gchar **uris;
+static const gchar *text;
 
 static void on_drag_data_get(GtkWidget *widget, GdkDragContext *context, GtkSelectionData *data,
                              guint info, guint time, gpointer user_data) {
   (void)widget, (void)context, (void)info, (void)time, (void)user_data;
-  gtk_selection_data_set_uris(data, uris);
+  if (text != NULL) gtk_selection_data_set_text(data, text, -1);
+  else gtk_selection_data_set_uris(data, uris);
 }
 
 int main(int argc, char **argv) {
   gtk_init(&argc, &argv);
+  if (argc == 3 && g_strcmp0(argv[1], "--text") == 0) text = argv[2];
   uris = g_new0(gchar *, argc);
-  for (int i = 1; i < argc; i++) uris[i - 1] = g_filename_to_uri(argv[i], NULL, NULL);
+  for (int i = 1; text == NULL && i < argc; i++) uris[i - 1] = g_filename_to_uri(argv[i], NULL, NULL);
 
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "drag-source");
@@ -24,7 +28,8 @@ int main(int argc, char **argv) {
   gtk_container_add(GTK_CONTAINER(window), area);
 
   GtkTargetList *targets = gtk_target_list_new(NULL, 0);
-  gtk_target_list_add_uri_targets(targets, 0);
+  if (text != NULL) gtk_target_list_add_text_targets(targets, 0);
+  else gtk_target_list_add_uri_targets(targets, 0);
   gtk_drag_source_set(area, GDK_BUTTON1_MASK, NULL, 0, GDK_ACTION_COPY);
   gtk_drag_source_set_target_list(area, targets);
   gtk_target_list_unref(targets);
