@@ -26,7 +26,8 @@ const homeView = (page) => page.evaluate(async () => {
     topbar: [topbar.classList.contains('hidden-doc'), topbar.classList.contains('show')],
     title: document.getElementById('docTitle').textContent,
     buttons: ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'].map((id) => document.getElementById(id).disabled),
-    closed: ['outlinePanel', 'bookmarkPanel', 'jumpBox'].map((id) => document.getElementById(id).classList.contains('closed')),
+    closed: ['outlinePanel', 'bookmarkPanel', 'jumpBox', 'hintOverlay', 'shortcutHints']
+      .map((id) => document.getElementById(id).classList.contains('closed')),
     host: [host.children.length, host.className, host.style.width, host.style.height, host.style.overflow],
     body: [document.body.classList.contains('rot90'), document.body.classList.contains('rot270')],
     zoomLabel: document.getElementById('btnZoomReset').textContent,
@@ -43,7 +44,7 @@ const HOME = {
   topbar: [true, false],
   title: '',
   buttons: [true, true, true, true],
-  closed: [true, true, true],
+  closed: [true, true, true, true, true],
   host: [0, '', '', '', ''],
   body: [false, false],
   zoomLabel: 'Zoom 100%',
@@ -53,15 +54,20 @@ const HOME = {
   },
 };
 
+const pageWidth = () => parseFloat(document.querySelector('#pageHost canvas.base')?.style.width) || 0;
+
+/** One Ctrl+wheel step in, waited for until the view is drawn at the new zoom. */
 async function zoomIn(page) {
+  const before = await page.evaluate(pageWidth);
   await page.mouse.move(550, 400);
   await page.keyboard.down('Control');
   await page.mouse.wheel(0, -100);
   await page.keyboard.up('Control');
   await page.waitForFunction(() => document.getElementById('btnZoomReset').textContent === 'Zoom 110%');
+  await page.waitForFunction(`(${pageWidth})() > ${before} * 1.05`);
 }
 
-test('home from a zoomed, zone-zoomed view with the jump box open; the next document opens at its own place', async () => {
+test('home from a zoomed, zone-zoomed view with the cheat sheet and jump box open; the next document opens at its own place', async () => {
   const outlineSize = statSync(join(FIXTURES_ROOT, 'outline.pdf')).size;
   const page = await session.newPage();
   await page.addInitScript((key) => localStorage.setItem('tovaro:store', JSON.stringify({
@@ -70,13 +76,19 @@ test('home from a zoomed, zone-zoomed view with the jump box open; the next docu
   assert.equal(await openApp(page, session), 'done');
   await page.setInputFiles('#fileInput', join(FIXTURES_ROOT, 'pages-12.pdf'));
   await waitForDocument(page, 'pages-12.pdf');
+  // The opening's follow-up ends by asking for full screen, which a key press just before would
+  // grant, and its re-fit would take the zone away: the keys wait for the outline, built last.
+  await page.waitForFunction(() => document.getElementById('outlineList').childElementCount > 0);
   await page.keyboard.press('PageDown');
   await page.waitForFunction(() => document.getElementById('pageIndicator').textContent === '2 / 12');
   await zoomIn(page);
   await page.keyboard.press('u');
   await page.waitForSelector('#pageHost.part-top .part-zoom-wrap');
+  await page.keyboard.press(' ');
+  await page.waitForSelector('#hintOverlay:not(.closed)');
   await page.keyboard.press('Control+g');
   await page.waitForSelector('#jumpBox:not(.closed)');
+  assert.equal(await page.evaluate(() => document.getElementById('hintOverlay').classList.contains('closed')), false);
   const seqBefore = await page.evaluate(async () => (await import('/reader/state.js')).state.renderSeq);
 
   await page.evaluate(async () => (await import('/reader/actions.js')).findAction('goHome')());
@@ -108,6 +120,8 @@ test('inside the host Escape from a turned, zoomed view goes home, upright, with
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.getElementById('startScreen').classList.contains('closed'));
   assert.deepEqual(await homeView(page), HOME);
+  const fullscreenCalls = await page.evaluate(() => window.__fakeBridge.calls.filter((c) => c.op === 'window:set_fullscreen'));
+  assert.deepEqual(fullscreenCalls.at(-1).args, { on: false }, 'the window leaves full screen');
   assert.equal(await page.textContent('#btnRotate'), uprightLabel);
   await page.waitForSelector('#recentList .recent-card[title="/fixtures/pages-12.pdf"] img.recent-thumb');
   assert.equal(await page.evaluate(() => document.getElementById('recentBox').classList.contains('closed')), false);
