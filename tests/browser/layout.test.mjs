@@ -160,10 +160,12 @@ for (const { lang, dir, outlineSide } of dirCases) {
 
 test('rotation classes turn the container onto the window, top bar along the turned top edge', async () => {
   const page = await staticPage();
+  // Turned, the bar is only 800 long: its buttons may wrap onto a second row, so the bar is
+  // at least 46 thick and lies against the turned top edge.
   const cases = [
-    { cls: '', bar: { left: 0, top: 0, width: 1100, height: 46 } },
-    { cls: 'rot90', bar: { left: 1100 - 46, top: 0, width: 46, height: 800 } },
-    { cls: 'rot270', bar: { left: 0, top: 0, width: 46, height: 800 } },
+    { cls: '', bar: (w) => ({ left: 0, top: 0, width: 1100, height: 46 }) },
+    { cls: 'rot90', bar: (w) => ({ left: 1100 - w, top: 0, width: w, height: 800 }) },
+    { cls: 'rot270', bar: (w) => ({ left: 0, top: 0, width: w, height: 800 }) },
   ];
   for (const { cls, bar } of cases) {
     const got = await page.evaluate((c) => {
@@ -173,10 +175,17 @@ test('rotation classes turn the container onto the window, top bar along the tur
         return { left: Math.round(r.left), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height) };
       };
       const stage = document.getElementById('stage');
-      return { viewport: box('viewport'), bar: box('topbar'), stageInner: [stage.clientWidth, stage.clientHeight] };
+      // The product name never runs under the buttons, whatever the bar's length.
+      const name = document.querySelector('.app-name').getBoundingClientRect();
+      const first = document.querySelector('.topbar-right').firstElementChild.getBoundingClientRect();
+      const apart = c ? name.bottom <= first.top + 0.5 || first.bottom <= name.top + 0.5 : name.right <= first.left + 0.5;
+      return { viewport: box('viewport'), bar: box('topbar'), stageInner: [stage.clientWidth, stage.clientHeight], apart };
     }, cls);
     assert.deepEqual(got.viewport, { left: 0, top: 0, width: 1100, height: 800 }, cls);
-    assert.deepEqual(got.bar, bar, cls);
+    const thickness = cls ? got.bar.width : got.bar.height;
+    assert.ok(thickness >= 46, `${cls} bar thickness ${thickness}`);
+    assert.deepEqual(got.bar, bar(thickness), cls);
+    assert.ok(got.apart, `${cls}: product name clear of the buttons`);
     // The fit reads the stage's own (turned) size.
     assert.deepEqual(got.stageInner, cls ? [800, 1100] : [1100, 800], cls);
   }
