@@ -57,7 +57,8 @@ const button = (page) => page.evaluate(() => {
 const toastText = (page, text) => page.waitForFunction((t) => document.getElementById('toast').textContent === t
   && !document.getElementById('toast').classList.contains('fade-out'), text);
 const moveSteps = (page) => page.evaluate(() => window.__fakeBridge.calls
-  .filter((c) => !['window:available_monitors', 'window:primary_monitor', 'window:current_monitor'].includes(c.op))
+  .filter((c) => c.op.startsWith('window:')
+    && !['window:available_monitors', 'window:primary_monitor', 'window:current_monitor'].includes(c.op))
   .map((c) => (c.op === 'window:set_position' ? `${c.op} ${c.args.x},${c.args.y}` : c.op)));
 const clearCalls = (page) => page.evaluate(() => { window.__fakeBridge.calls.length = 0; });
 

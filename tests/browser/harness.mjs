@@ -125,22 +125,24 @@ export async function startServer({ uiRoot = UI_ROOT, fixturesRoot = FIXTURES_RO
 
 /**
  * Headless chromium under Playwright grants the page full screen without any user gesture (its
- * navigations count as one); a desktop browser refuses it unless the user has just pressed a
- * key or clicked. Pages get the desktop rule, so an opening's own request for full screen is
- * refused as it would be there, while F, a real key press, still works.
+ * navigations count as one). Pages here get a stricter rule than a desktop browser's: full
+ * screen only while a real key press or click is being handled (up to the end of that task).
+ * F and R get it; an opening's own request, made later, is refused, so it cannot land at a
+ * random point of a test just because a key was pressed in the seconds before.
  */
 function fullscreenNeedsActivation() {
   const request = Element.prototype.requestFullscreen;
   if (typeof request !== 'function') return;
-  const ACTIVATION_MS = 5000;
-  let lastInput = -Infinity;
+  let handlingInput = false;
   for (const type of ['keydown', 'mousedown', 'pointerup', 'click']) {
-    window.addEventListener(type, (e) => { if (e.isTrusted) lastInput = performance.now(); }, true);
+    window.addEventListener(type, (e) => {
+      if (!e.isTrusted) return;
+      handlingInput = true;
+      setTimeout(() => { handlingInput = false; }, 0);
+    }, true);
   }
   Element.prototype.requestFullscreen = function requestFullscreen(...args) {
-    if (performance.now() - lastInput > ACTIVATION_MS) {
-      return Promise.reject(new TypeError('Permissions check failed'));
-    }
+    if (!handlingInput) return Promise.reject(new TypeError('Permissions check failed'));
     return request.apply(this, args);
   };
 }
