@@ -1,0 +1,162 @@
+#!/usr/bin/env node
+// The benchmark documents, generated into bench/out/ (git-ignored) and kept while their recipe
+// is unchanged:
+//   text-20.pdf      20 A4 pages of vector text (the test suite's text builder)
+//   scanned-300.pdf  300 pages, each one greyscale JPEG scan at 150 dpi (about 60 MiB: the
+//                    reader fetches it in one request)
+//   big-400.pdf      400 MiB: pages of colour JPEG scans at 300 dpi (the reader reads it in pieces)
+// Scans are ImageMagick drawings of text-like lines over paper noise; a few distinct images are
+// cycled, each page holding its own copy, as a scanner's output would.
+//
+//   node bench/fixtures.mjs            prints the paths
+import { createHash } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
+import { closeSync, existsSync, mkdirSync, openSync, readFileSync, renameSync, statSync, writeFileSync, writeSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { textDocument } from '../tests/fixtures/pdf-builders.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const OUT = join(here, 'out');
+const MiB = 1024 * 1024;
+const A4 = [595.28, 841.89];
+
+/** A deterministic pseudo-random sequence, so a recipe always draws the same page. */
+function random(seed) {
+  let s = seed >>> 0 || 1;
+  return () => {
+    s ^= s << 13;
+    s ^= s >>> 17;
+    s ^= s << 5;
+    return (s >>> 0) / 4294967296;
+  };
+}
+
+/** A JPEG of a scanned text page: paper noise, a block of word-like strokes, a page number. */
+function scanJpeg({ width, height, seed, colour, quality }) {
+  const rnd = random(seed);
+  const margin = Math.round(width * 0.1);
+  const lineHeight = Math.round(height / 48);
+  const draws = [];
+  for (let y = Math.round(height * 0.1); y < height * 0.88; y += lineHeight) {
+    let x = margin;
+    const end = width - margin - (rnd() < 0.15 ? width * 0.3 : 0);
+    while (x < end) {
+      const word = Math.round(width * (0.02 + rnd() * 0.06));
+      draws.push(`rectangle ${x},${y} ${Math.min(x + word, end)},${y + Math.round(lineHeight * 0.45)}`);
+      x += word + Math.round(width * 0.012);
+    }
+  }
+  const args = ['-size', `${width}x${height}`, `xc:${colour ? '#efe6d2' : '#f1eee6'}`, '-seed', String(seed),
+    '-attenuate', colour ? '0.6' : '0.3', '+noise', 'Gaussian', '-fill', '#2b2620', '-draw', draws.join(' '),
+    '-blur', '0x0.6'];
+  if (!colour) args.push('-colorspace', 'Gray');
+  args.push('-quality', String(quality), 'jpg:-');
+  return execFileSync('convert', args, { maxBuffer: 64 * MiB });
+}
+
+/**
+ * Writes a PDF whose every page shows one image (DCTDecode) filling an A4 page, straight to disk:
+ * the 400 MiB document never needs to sit in memory. `imageFor(n)` answers the JPEG bytes and
+ * pixel size of page n (1-based).
+ */
+function writeScanPdf(path, pages, imageFor) {
+  const fd = openSync(path, 'w');
+  let offset = 0;
+  const offsets = [];
+  const put = (data) => {
+    const buf = typeof data === 'string' ? Buffer.from(data, 'latin1') : data;
+    writeSync(fd, buf);
+    offset += buf.length;
+  };
+  const object = (num, body, stream) => {
+    offsets[num] = offset;
+    put(`${num} 0 obj\n${body}\n`);
+    if (stream) {
+      put('stream\n');
+      put(stream);
+      put('\nendstream\n');
+    }
+    put('endobj\n');
+  };
+  try {
+    put('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n');
+    // Objects: 1 catalog, 2 page tree, then per page: page, contents, image.
+    const pageNum = (n) => 3 + (n - 1) * 3;
+    object(1, '<< /Type /Catalog /Pages 2 0 R >>');
+    const kids = Array.from({ length: pages }, (_, i) => `${pageNum(i + 1)} 0 R`).join(' ');
+    object(2, `<< /Type /Pages /Kids [${kids}] /Count ${pages} >>`);
+    const [w, h] = A4;
+    for (let n = 1; n <= pages; n++) {
+      const { jpeg, width, height, colour } = imageFor(n);
+      const p = pageNum(n);
+      object(p, `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${w} ${h}] /Resources << /XObject << /Im ${p + 2} 0 R >> >> /Contents ${p + 1} 0 R >>`);
+      const content = `q ${w} 0 0 ${h} 0 0 cm /Im Do Q`;
+      object(p + 1, `<< /Length ${content.length} >>`, Buffer.from(content, 'latin1'));
+      object(p + 2, `<< /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /${colour ? 'DeviceRGB' : 'DeviceGray'} /BitsPerComponent 8 /Filter /DCTDecode /Length ${jpeg.length} >>`, jpeg);
+    }
+    const xref = offset;
+    const count = 3 + pages * 3;
+    put(`xref\n0 ${count}\n0000000000 65535 f \n`);
+    for (let i = 1; i < count; i++) put(`${String(offsets[i]).padStart(10, '0')} 00000 n \n`);
+    put(`trailer\n<< /Size ${count} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
+  } finally {
+    closeSync(fd);
+  }
+}
+
+function scanDocument(path, { pages, targetBytes, distinct, ...image }) {
+  const jpegs = Array.from({ length: distinct }, (_, i) => scanJpeg({ ...image, seed: 17 + i }));
+  const average = jpegs.reduce((sum, j) => sum + j.length, 0) / jpegs.length;
+  const count = pages ?? Math.round(targetBytes / average);
+  writeScanPdf(path, count, (n) => ({ jpeg: jpegs[(n - 1) % distinct], ...image }));
+}
+
+export const DOCUMENTS = [
+  {
+    name: 'text-20.pdf',
+    what: '20-page text PDF',
+    build: async (path) => writeFileSync(path, await textDocument({ pages: 20, title: 'Benchmark text document' })),
+  },
+  {
+    name: 'scanned-300.pdf',
+    what: '300-page scanned-image PDF',
+    build: (path) => scanDocument(path, { pages: 300, distinct: 6, width: 1240, height: 1754, colour: false, quality: 75 }),
+  },
+  {
+    name: 'big-400.pdf',
+    what: '400 MiB PDF',
+    build: (path) => scanDocument(path, { targetBytes: 400 * MiB, distinct: 4, width: 2480, height: 3508, colour: true, quality: 92 }),
+  },
+];
+
+/** Builds what is missing or stale; answers [{ name, what, path, bytes }]. */
+export async function makeBenchDocuments({ log = console.log } = {}) {
+  mkdirSync(OUT, { recursive: true });
+  const recipeHash = createHash('sha256')
+    .update(readFileSync(fileURLToPath(import.meta.url)))
+    .update(readFileSync(join(here, '..', 'tests', 'fixtures', 'pdf-builders.mjs')))
+    .update(execFileSync('convert', ['-version']))
+    .digest('hex');
+  const stampFile = join(OUT, '.documents.json');
+  const stamps = existsSync(stampFile) ? JSON.parse(readFileSync(stampFile, 'utf8')) : {};
+  const out = [];
+  for (const doc of DOCUMENTS) {
+    const path = join(OUT, doc.name);
+    if (!existsSync(path) || stamps[doc.name] !== recipeHash) {
+      log(`generating ${doc.name}…`);
+      await doc.build(path + '.part');
+      renameSync(path + '.part', path);
+      stamps[doc.name] = recipeHash;
+      writeFileSync(stampFile, JSON.stringify(stamps, null, 2));
+    }
+    out.push({ name: doc.name, what: doc.what, path, bytes: statSync(path).size });
+  }
+  return out;
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  for (const doc of await makeBenchDocuments()) {
+    console.log(`${doc.path}\t${(doc.bytes / MiB).toFixed(1)} MiB`);
+  }
+}
