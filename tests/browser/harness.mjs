@@ -126,23 +126,20 @@ export async function startServer({ uiRoot = UI_ROOT, fixturesRoot = FIXTURES_RO
 /**
  * Headless chromium under Playwright grants the page full screen without any user gesture (its
  * navigations count as one). Pages here get a stricter rule than a desktop browser's: full
- * screen only while a real key press or click is being handled (up to the end of that task).
- * F and R get it; an opening's own request, made later, is refused, so it cannot land at a
- * random point of a test just because a key was pressed in the seconds before.
+ * screen only from within the handler of a real key press or click. F and R get it; an
+ * opening's own request, made later, is refused, so it cannot land at a random point of a test
+ * just because a key was pressed in the seconds before.
  */
 function fullscreenNeedsActivation() {
   const request = Element.prototype.requestFullscreen;
   if (typeof request !== 'function') return;
-  let handlingInput = false;
-  for (const type of ['keydown', 'mousedown', 'pointerup', 'click']) {
-    window.addEventListener(type, (e) => {
-      if (!e.isTrusted) return;
-      handlingInput = true;
-      setTimeout(() => { handlingInput = false; }, 0);
-    }, true);
-  }
+  const INPUT = new Set(['keydown', 'keyup', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'click']);
   Element.prototype.requestFullscreen = function requestFullscreen(...args) {
-    if (!handlingInput) return Promise.reject(new TypeError('Permissions check failed'));
+    // window.event is the event whose listener is running, and nothing between events.
+    const event = window.event;
+    if (!event?.isTrusted || !INPUT.has(event.type)) {
+      return Promise.reject(new TypeError('Permissions check failed'));
+    }
     return request.apply(this, args);
   };
 }
