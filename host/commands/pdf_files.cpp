@@ -3,13 +3,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "commands/chunk_read.h"
 #include "commands/posix_file.h"
-#include "util/os_error.h"
 
 namespace leafmere {
 namespace {
@@ -71,30 +70,12 @@ Result<std::uint64_t> pdf_file_size(const std::string& path) {
 
 Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::uint64_t offset,
                                                  std::uint64_t len) {
-  if (!is_pdf_file(path)) return error("not a pdf file");
-  if (len == 0 || len > kMaxChunkLen) return error("bad chunk length");
-  auto file = open_for_reading(path);
+  auto file = open_pdf_chunk(path, len);
   if (!file) return error(file.error());
-  // No file reaches an offset that off_t cannot hold: that is past the end, like any other.
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
-    return std::vector<std::uint8_t>{};
-
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(len));
-  std::size_t count = 0;
-  while (count < buffer.size()) {
-    // pread rather than lseek + read: the kernel refuses to seek past the file system's
-    // largest file size, while a read there simply finds the end.
-    const ssize_t got = ::pread(file->get(), buffer.data() + count, buffer.size() - count,
-                                static_cast<off_t>(offset + count));
-    if (got < 0) {
-      // A signal arriving mid-read says nothing about the file: read again.
-      if (errno == EINTR) continue;
-      return error(os_error_text(errno));
-    }
-    if (got == 0) break;
-    count += static_cast<std::size_t>(got);
-  }
-  buffer.resize(count);
+  auto count = read_chunk_into(file->get(), offset, buffer);
+  if (!count) return error(count.error());
+  buffer.resize(*count);
   return buffer;
 }
 

@@ -1,8 +1,9 @@
 // The host's object in the page, injected before any page script runs. Every call is one JSON
 // message { op, label, args } through the "leafmere" script message handler; the host answers
 // { ok: true, value } or { ok: false, error } and a failure rejects with the error text.
-// Chunks of documents are bytes, which messages cannot carry: they come from a POST to the
-// app scheme's reserved bridge path instead.
+// Chunks of documents are bytes, which messages cannot carry: they come from the web process's
+// byte extension when the host loaded it (read straight into the page's memory, after the host
+// has checked the request), else from a POST to the app scheme's reserved bridge path.
 (() => {
   'use strict';
   if (window.__LEAFMERE__) return;
@@ -32,7 +33,7 @@
     );
   }
 
-  async function readChunk(args) {
+  async function readChunkByScheme(args) {
     let response;
     try {
       response = await fetch(CHUNK_URL, { method: 'POST', body: JSON.stringify(args ?? {}) });
@@ -42,6 +43,87 @@
     if (!response.ok) throw (await response.text()) || `read_pdf_chunk failed (${response.status})`;
     return response.arrayBuffer();
   }
+
+  // The byte extension's object (see host/webext/page_binding.h), taken at document start and
+  // removed from the page: scripts reach it only through this bridge. The host checks every
+  // request it makes exactly as it checks the app-scheme route's, with the same refusals.
+  let fast = takeFastBytes();
+
+  function takeFastBytes() {
+    const binding = window.__leafmereBytes;
+    try {
+      delete window.__leafmereBytes;
+    } catch {
+      // not ours to remove; still unused by anyone else
+    }
+    const usable = binding && typeof binding.readChunk === 'function' && typeof binding.readAsset === 'function';
+    return usable ? binding : null;
+  }
+
+  // One request through the extension: resolves { kind, values } with kind "ok", "refused" (the
+  // host's or the read's answer) or "unavailable" (the host could not be asked).
+  function askFast(method, ...args) {
+    return new Promise((resolve) => {
+      try {
+        fast[method](...args, (kind, ...values) => resolve({ kind, values }));
+      } catch (e) {
+        resolve({ kind: 'unavailable', values: [errorText(e)] });
+      }
+    });
+  }
+
+  function dropFast(reason) {
+    console.warn('byte extension unavailable, reading through the app scheme:', reason);
+    fast = null;
+  }
+
+  // The array's bytes up to `count`, as an ArrayBuffer of exactly that length.
+  const exactBuffer = (array, count) => (count === array.byteLength ? array.buffer : array.buffer.slice(0, count));
+
+  async function readChunk(args) {
+    if (fast) {
+      const { kind, values } = await askFast('readChunk', JSON.stringify(args ?? {}), null);
+      if (kind === 'ok') return exactBuffer(values[1], values[0]);
+      if (kind === 'refused') throw values[0];
+      dropFast(values[0]);
+    }
+    return readChunkByScheme(args);
+  }
+
+  // read_pdf_chunk into the start of `target` (a Uint8Array, at least `len` long); answers the
+  // count. Through the extension the bytes land there directly, with no copy on the way.
+  async function readChunkInto(args, target) {
+    if (!(target instanceof Uint8Array)) throw 'read_pdf_chunk: the target must be a Uint8Array';
+    if (fast) {
+      const { kind, values } = await askFast('readChunk', JSON.stringify(args ?? {}), target);
+      if (kind === 'ok') return values[0];
+      if (kind === 'refused') throw values[0];
+      dropFast(values[0]);
+    }
+    const bytes = new Uint8Array(await readChunkByScheme(args));
+    if (bytes.byteLength > target.byteLength) throw 'read_pdf_chunk: the target holds fewer than len bytes';
+    target.set(bytes);
+    return bytes.byteLength;
+  }
+
+  // A GET of an asset address, answering the part of a Response the reader uses: the host
+  // applies the asset scheme's rules and statuses whichever way the bytes travel.
+  async function fetchAsset(url) {
+    if (fast) {
+      const { kind, values } = await askFast('readAsset', String(url));
+      if (kind === 'ok') return assetAnswer(200, exactBuffer(values[0], values[1]), '');
+      if (kind === 'refused') return assetAnswer(values[0], new ArrayBuffer(0), values[1]);
+      dropFast(values[0]);
+    }
+    return fetch(url);
+  }
+
+  const assetAnswer = (status, buffer, text) => ({
+    ok: status >= 200 && status < 300,
+    status,
+    arrayBuffer: async () => buffer,
+    text: async () => text,
+  });
 
   function invoke(command, args = {}) {
     if (command === 'read_pdf_chunk') return readChunk(args);
@@ -133,6 +215,12 @@
     path: {
       convertFileSrc: (path) => 'asset://localhost/' + encodeURIComponent(path),
     },
+    bytes: {
+      readChunkInto,
+      fetchAsset,
+      // "extension" while the byte extension serves reads, else "scheme".
+      route: () => (fast ? 'extension' : 'scheme'),
+    },
     __dispatch: dispatch,
     __beforeClose: runBeforeClose,
   };
@@ -142,6 +230,7 @@
   Object.freeze(host.opener);
   Object.freeze(host.window);
   Object.freeze(host.path);
+  Object.freeze(host.bytes);
   Object.defineProperty(window, '__LEAFMERE__', {
     value: Object.freeze(host),
     writable: false,

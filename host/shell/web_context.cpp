@@ -4,6 +4,7 @@
 
 #include "shell/app_scheme.h"
 #include "shell/asset_scheme.h"
+#include "shell/fast_bytes.h"
 #include "shell/preferred_languages.h"
 
 namespace leafmere {
@@ -30,6 +31,7 @@ GObjectPtr<WebKitWebContext> make_web_context(Shell& shell) {
       adopt_object(webkit_web_context_new_with_website_data_manager(data.get()));
 
   apply_preferred_languages(context.get());
+  prepare_byte_extension(context.get());
   webkit_web_context_register_uri_scheme(context.get(), kAppScheme, on_app_request, &shell, nullptr);
   webkit_web_context_register_uri_scheme(context.get(), kAssetScheme, on_asset_request, &shell,
                                          nullptr);

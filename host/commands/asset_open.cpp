@@ -1,0 +1,19 @@
+#include "commands/asset_open.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "util/os_error.h"
+
+namespace leafmere {
+
+std::variant<OpenAsset, AssetRefusal> open_asset(const AssetScope& scope, const std::string& path) {
+  if (!scope.permits(path)) return AssetRefusal{403, "asset not allowed: " + path};
+  auto file = open_for_reading(path);
+  if (!file) return AssetRefusal{404, file.error()};
+  struct stat info {};
+  if (::fstat(file->get(), &info) != 0) return AssetRefusal{500, os_error_text(errno)};
+  return OpenAsset{std::move(*file), static_cast<std::uint64_t>(info.st_size)};
+}
+
+}  // namespace leafmere

@@ -1,0 +1,27 @@
+#pragma once
+// A GET of an asset address, up to the point where bytes move: the scope's permission, the
+// open file and its size. Refusals carry the HTTP status the asset scheme answers with, so a
+// reader of the open file (the web-process byte extension) fails the page exactly as the
+// scheme would.
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "commands/asset_scope.h"
+#include "commands/posix_file.h"
+
+namespace leafmere {
+
+struct OpenAsset {
+  UniqueFd file;
+  std::uint64_t size = 0;  // taken from the open file, so it matches what reading gives
+};
+
+struct AssetRefusal {
+  unsigned status = 0;
+  std::string text;
+};
+
+std::variant<OpenAsset, AssetRefusal> open_asset(const AssetScope& scope, const std::string& path);
+
+}  // namespace leafmere
