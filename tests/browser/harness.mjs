@@ -5,6 +5,7 @@
 //   const page = await session.newPage();      // fresh context: empty storage, own console log
 //   await openApp(page, session, '?file=/fixtures/pages-12.pdf');
 //   page.logs / page.errors                    // console messages and uncaught page errors
+//   await waitForSettledView(page, { indicator: '12 / 12' })   // no turn, display or re-fit pending
 //   await session.close();
 //
 // The server maps "/" to ui/ and "/fixtures/" to tests/fixtures/out/. PDF.js under
@@ -145,6 +146,32 @@ function fullscreenNeedsActivation() {
 }
 
 /**
+ * Stamps every canvas put into the page host with the render generation, zoom and rotation in
+ * force at that moment (window.__viewStamps), so that waitForSettledView can tell a view drawn
+ * for the present layout from one that a re-fit, a zoom or a rotation is about to replace. The
+ * reader's state module is taken once the document has parsed, long before any first view.
+ */
+function stampViewMounts() {
+  const stamps = new WeakMap();
+  window.__viewStamps = stamps;
+  document.addEventListener('DOMContentLoaded', () => {
+    const host = document.getElementById('pageHost');
+    if (!host) return;
+    let state = null;
+    import('/reader/state.js').then((m) => { state = m.state; }, () => {});
+    const stamp = (node) => {
+      for (const canvas of node.tagName === 'CANVAS' ? [node] : node.querySelectorAll?.('canvas') ?? []) {
+        stamps.set(canvas, { seq: state.renderSeq, zoom: state.userZoom, rotation: state.rotation });
+      }
+    };
+    new MutationObserver((records) => {
+      if (!state) return;
+      for (const record of records) record.addedNodes.forEach(stamp);
+    }).observe(host, { childList: true, subtree: true });
+  }, { once: true });
+}
+
+/**
  * Starts the server and chromium. Playwright gives every launch a fresh, throw-away
  * user-data-dir, and every newPage() its own context, so no storage leaks between tests.
  */
@@ -179,6 +206,7 @@ export async function launch({ server: serverOptions, launchOptions } = {}) {
       const context = await browser.newContext({ viewport: { width: 1100, height: 800 }, ...contextOptions });
       contexts.add(context);
       await context.addInitScript(fullscreenNeedsActivation);
+      await context.addInitScript(stampViewMounts);
       const page = await context.newPage();
       page.logs = [];
       page.errors = [];
@@ -211,6 +239,67 @@ export async function waitForConsole(page, pattern, { timeout = 10000 } = {}) {
   if (seen) return seen;
   const msg = await page.waitForEvent('console', { predicate: (m) => matches(m.text()), timeout });
   return { type: msg.type(), text: msg.text() };
+}
+
+/**
+ * Runs in the page: installs window.__settle.why(wanted), which tells in a few words why the
+ * reader's view has not settled yet, and answers '' once it has.
+ */
+async function installSettleProbe() {
+  if (window.__settle) return;
+  const [{ state }, { visiblePages }, { indicatorText }] = await Promise.all([
+    import('/reader/state.js'), import('/reader/spread.js'), import('/reader/indicator.js'),
+  ]);
+  const why = (wanted) => {
+    const host = document.getElementById('pageHost');
+    if (state.animating || state.pendingTurn) return 'a turn runs or waits';
+    if (state.resizeTimer !== null) return 'a re-fit is due';
+    const canvases = [...host.querySelectorAll('canvas')];
+    if (!state.pdfDoc) {
+      if (canvases.length) return 'pages shown without a document';
+      return wanted === null ? '' : 'no document';
+    }
+    // A direct display sets the page at once, and the indicator only once its view is up.
+    const view = indicatorText(visiblePages(), state.pdfDoc.numPages);
+    const shown = document.getElementById('pageIndicator').textContent;
+    if (shown !== view) return `the indicator reads "${shown}", the view to come is "${view}"`;
+    if (wanted !== null && shown !== wanted) return `the indicator reads "${shown}", not "${wanted}"`;
+    if (canvases.length !== 1) return `${canvases.length} canvases in the page host`;
+    const [canvas] = canvases;
+    if (!canvas.classList.contains('base') || canvas.classList.contains('turn-active')) {
+      return `the canvas shown is "${canvas.className}"`;
+    }
+    const inWrap = canvas.parentElement !== host;
+    const dressed = inWrap || /\bpart-/.test(host.className);
+    if (state.partZoom ? !(inWrap && host.classList.contains(`part-${state.partZoom}`)) : dressed) {
+      return `zone ${state.partZoom} in force, the page host "${host.className}"`;
+    }
+    const stamp = window.__viewStamps?.get(canvas);
+    if (!stamp) return 'the canvas shown was mounted before the reader state could be read';
+    if (stamp.seq !== state.renderSeq) return `shown from render generation ${stamp.seq}, now ${state.renderSeq}`;
+    if (stamp.zoom !== state.userZoom) return `shown at zoom ${stamp.zoom}, now ${state.userZoom}`;
+    if (stamp.rotation !== state.rotation) return `shown at rotation ${stamp.rotation}, now ${state.rotation}`;
+    return '';
+  };
+  window.__settle = { why };
+}
+
+/**
+ * Waits until the reader's view has settled: no turn runs or waits, no re-fit is due, the page
+ * indicator names the view `currentPage` stands for (so a Home, End or jump still rendering is
+ * not taken for the page it replaces), and the page host holds that one view at rest (the
+ * zone's band when a zone is in force), drawn for the present render generation, zoom and
+ * rotation. With `indicator`, also until the indicator reads that text. Without a document:
+ * until the host is empty. On timeout the error says what was still moving.
+ */
+export async function waitForSettledView(page, { indicator = null, timeout = 30000 } = {}) {
+  await page.evaluate(installSettleProbe);
+  try {
+    await page.waitForFunction((wanted) => window.__settle.why(wanted) === '', indicator, { timeout });
+  } catch (err) {
+    const why = await page.evaluate((wanted) => window.__settle?.why(wanted), indicator).catch(() => null);
+    throw new Error(`the view did not settle${why ? `: ${why}` : ''} (${err.message.split('\n')[0]})`);
+  }
 }
 
 /** The console messages of type error, and the uncaught errors, as texts. */

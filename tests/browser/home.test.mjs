@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
-import { FIXTURES_ROOT, fixture, launch, openApp, pageProblems } from './harness.mjs';
+import { FIXTURES_ROOT, fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
 import { installFakeBridge } from './fake-bridge.mjs';
 
 let session;
@@ -56,15 +56,22 @@ const HOME = {
 
 const pageWidth = () => parseFloat(document.querySelector('#pageHost canvas.base')?.style.width) || 0;
 
-/** One Ctrl+wheel step in, waited for until the view is drawn at the new zoom. */
+/**
+ * One Ctrl+wheel step in from a view at rest, waited for until the view is drawn at the new
+ * zoom: the step only moves the label, the render follows 160 ms later (and not at all while a
+ * turn runs), and a zone picked before it would be cleared by it.
+ */
 async function zoomIn(page) {
+  await waitForSettledView(page);
   const before = await page.evaluate(pageWidth);
   await page.mouse.move(550, 400);
   await page.keyboard.down('Control');
   await page.mouse.wheel(0, -100);
   await page.keyboard.up('Control');
   await page.waitForFunction(() => document.getElementById('btnZoomReset').textContent === 'Zoom 110%');
-  await page.waitForFunction(`(${pageWidth})() > ${before} * 1.05`);
+  await waitForSettledView(page);
+  const after = await page.evaluate(pageWidth);
+  assert.ok(after > before * 1.05, `drawn ${after} px wide at 110 %, ${before} px before`);
 }
 
 test('home from a zoomed, zone-zoomed view with the cheat sheet and jump box open; the next document opens at its own place', async () => {
@@ -80,7 +87,7 @@ test('home from a zoomed, zone-zoomed view with the cheat sheet and jump box ope
   // grant, and its re-fit would take the zone away: the keys wait for the outline, built last.
   await page.waitForFunction(() => document.getElementById('outlineList').childElementCount > 0);
   await page.keyboard.press('PageDown');
-  await page.waitForFunction(() => document.getElementById('pageIndicator').textContent === '2 / 12');
+  await waitForSettledView(page, { indicator: '2 / 12' });
   await zoomIn(page);
   await page.keyboard.press('u');
   await page.waitForSelector('#pageHost.part-top .part-zoom-wrap');

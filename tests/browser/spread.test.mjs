@@ -2,7 +2,7 @@
 // the reaction at opening, turning through pairs, the switch and its refusals.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fixture, launch, openApp, pageProblems } from './harness.mjs';
+import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
 
 let session;
 before(async () => { session = await launch(); });
@@ -33,14 +33,8 @@ async function reading(file, { settings, page = null } = {}) {
   return page;
 }
 
-/** No turn runs and the host holds one page at rest. */
-function settled(page) {
-  return page.waitForFunction(() => {
-    const { state } = window.__r;
-    const layers = [...document.querySelectorAll('#pageHost > canvas')];
-    return !state.animating && state.pendingTurn === 0 && layers.length === 1 && layers[0].className === 'page-layer base';
-  });
-}
+/** No turn runs and the host holds the view the current page stands for, at rest. */
+const settled = (page) => waitForSettledView(page);
 
 const waitToast = (page, text) => page.waitForFunction((t) => {
   const toast = document.getElementById('toast');

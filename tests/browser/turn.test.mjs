@@ -3,7 +3,7 @@
 // displays or invalidations that overtake a turn.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fixture, launch, openApp, pageProblems } from './harness.mjs';
+import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
 
 let session;
 before(async () => { session = await launch(); });
@@ -31,15 +31,8 @@ async function readingPage({ settings } = {}) {
   return page;
 }
 
-/** Waits until no turn runs or waits and the host holds one page at rest. */
-function settled(page) {
-  return page.waitForFunction(() => {
-    const { state } = window.__r;
-    const layers = [...document.querySelectorAll('#pageHost > canvas')];
-    return !state.animating && state.pendingTurn === 0 && layers.length === 1
-      && layers[0].className === 'page-layer base';
-  });
-}
+/** Waits until no turn runs or waits and the host holds the current view, one page at rest. */
+const settled = (page) => waitForSettledView(page);
 
 const currentPage = (page) => page.evaluate(() => window.__r.state.currentPage);
 const indicator = (page) => page.textContent('#pageIndicator');
@@ -61,8 +54,7 @@ async function clickBar(page, id) {
 /** Presses Home or End and waits until that direct display is on the stage. */
 async function pressEdge(page, key, text) {
   await page.keyboard.press(key);
-  await page.waitForFunction((t) => document.getElementById('pageIndicator').textContent === t, text);
-  await settled(page);
+  await waitForSettledView(page, { indicator: text });
 }
 
 async function press(page, key, times = 1) {
@@ -121,7 +113,7 @@ describe('turning pages', () => {
     });
     assert.deepEqual(rest, { copy: true, same: true, equalPixel: true });
     // The choice is stored.
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('tovaro:store')).settings.turnStyle === 'curl');
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('tovaro:store') ?? '{}').settings?.turnStyle === 'curl');
     assert.deepEqual(pageProblems(page), []);
   });
 

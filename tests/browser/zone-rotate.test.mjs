@@ -2,7 +2,7 @@
 // the 12-page fixture.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fixture, launch, openApp, pageProblems } from './harness.mjs';
+import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
 
 let session;
 before(async () => { session = await launch(); });
@@ -26,9 +26,10 @@ async function reading({ file = 'pages-12.pdf', settings, viewport } = {}) {
   return page;
 }
 
-/** No turn runs and the host holds the whole page at rest, undressed. */
-function atRest(page) {
-  return page.waitForFunction(() => {
+/** The view has settled, and the host holds the whole page at rest, undressed. */
+async function atRest(page) {
+  await waitForSettledView(page);
+  await page.waitForFunction(() => {
     const { state } = window.__r;
     const host = document.getElementById('pageHost');
     const layers = [...host.children].filter((n) => n.tagName === 'CANVAS');
