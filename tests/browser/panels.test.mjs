@@ -3,7 +3,7 @@
 // replaced by recording stand-ins, so the test sees exactly which binding reached them.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fixture, launch, openApp, pageProblems } from './harness.mjs';
+import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
 
 let session;
 before(async () => { session = await launch(); });
@@ -98,7 +98,9 @@ describe('bookmarks', () => {
     await storedBookmarks(page, '3,9');
 
     await page.click('#bookmarkList .bm-row:nth-child(2) .outline-item');
-    await page.waitForFunction(() => window.__state.currentPage === 9);
+    // The page is set at once; its ribbon comes with its view.
+    await waitForSettledView(page);
+    assert.equal(await currentPage(page), 9);
     assert.equal(await isClosed(page, 'bookmarkPanel'), true);
     assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 1);
 
@@ -144,7 +146,8 @@ describe('outline', () => {
     await clickBar(page, 'btnOutline');
     assert.equal(await isClosed(page, 'outlinePanel'), false);
     await page.click('#outlineList .outline-item:has-text("Section 2.1")');
-    await page.waitForFunction(() => window.__state.currentPage === 10);
+    await waitForSettledView(page);
+    assert.equal(await currentPage(page), 10);
     assert.equal(await isClosed(page, 'outlinePanel'), true);
     assert.equal(await page.textContent('#pageIndicator'), '10 / 12');
     assert.deepEqual(pageProblems(page), []);
