@@ -152,8 +152,8 @@ async function appStart(desk, extraEnv = {}) {
   return { firstPaint: paint - t0, bootDone: boot - t0 };
 }
 
-async function appOpen(desk, doc, { memory = false } = {}) {
-  const env = freshEnv(desk);
+async function appOpen(desk, doc, { memory = false, extraEnv = {} } = {}) {
+  const env = { ...freshEnv(desk), ...extraEnv };
   const t0 = Date.now();
   const app = desk.launch([doc.path], { env });
   const out = stampLines(app);
@@ -197,8 +197,8 @@ function bytePathRate(reads, size) {
   return (end.chars - start.chars) / MiB / ((end.t - start.t) / 1000);
 }
 
-async function appTurns(desk, fixture, turnStyle) {
-  const env = freshEnv(desk, { turnStyle });
+async function appTurns(desk, fixture, turnStyle, extraEnv = {}) {
+  const env = { ...freshEnv(desk, { turnStyle }), ...extraEnv };
   const app = desk.launch([fixture], { env });
   await waitFor(() => readRecents(env)[0]?.thumb, { timeout: 60000, what: 'the document open' });
   const win = await desk.waitForWindow();
@@ -206,8 +206,11 @@ async function appTurns(desk, fixture, turnStyle) {
   // 600 ms of a still picture before each press: the previous turn and the neighbour
   // prerender (60 ms after each display) have ended, so the target is prerendered.
   const latencies = await xwatch(desk, ['turn', 'Leafmere', 'Right', String(TURN_RUNS), '600']);
+  // Space opens and closes the sheet of keys over the page: a change that renders no page, so
+  // its latency is the window's own from key press to painted picture.
+  const overlay = await xwatch(desk, ['turn', 'Leafmere', 'space', '6', '600']);
   await closeApp(desk, app);
-  return latencies;
+  return { latencies, overlay };
 }
 
 // --- headless Chromium -------------------------------------------------------------------
@@ -292,13 +295,17 @@ try {
     const big = doc.name === 'big-400.pdf';
     progress(`open ${doc.name}`);
     const app = [];
+    const cpu = [];
     const browser = [];
     for (let i = 0; i < (big ? BIG_RUNS : RUNS); i++) {
       app.push(await appOpen(desk, doc, { memory: big && i === 0 }));
+      // The 400 MiB document's time is the byte path's; painting cannot change it.
+      if (!big) cpu.push(await appOpen(desk, doc, { extraEnv: CPU_RENDERING }));
       browser.push(await browserRun(server, `?file=/fixtures/${doc.name}`, { memory: big && i === 0 }));
     }
     results.open[doc.name] = {
       app: median(app.map((r) => r.open)),
+      appCpu: median(cpu.map((r) => r.open)),
       appProcess: median(app.map((r) => r.process)),
       browser: median(browser.map((r) => r.open)),
       browserProcess: median(browser.map((r) => r.process)),
@@ -310,8 +317,12 @@ try {
   results.turns = {};
   for (const style of ['slide', 'curl']) {
     progress(`app page turns (${style})`);
-    const latencies = await appTurns(desk, turnFixture, style);
-    results.turns[style] = { median: median(latencies), runs: latencies.length, all: latencies };
+    const gpu = await appTurns(desk, turnFixture, style);
+    const cpu = await appTurns(desk, turnFixture, style, CPU_RENDERING);
+    results.turns[style] = {
+      median: median(gpu.latencies), cpu: median(cpu.latencies), runs: gpu.latencies.length,
+      overlay: median(gpu.overlay), overlayCpu: median(cpu.overlay), all: gpu, allCpu: cpu,
+    };
   }
 } finally {
   await desk.stop();

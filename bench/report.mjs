@@ -15,9 +15,12 @@ const json = (name) => {
 };
 
 const ms = (v) => (Number.isFinite(v) ? `${Math.round(v)} ms` : '–');
-const mib = (v) => (Number.isFinite(v) ? `${(v / MiB).toFixed(0)} MiB` : '–');
+const mib = (v) => {
+  if (!Number.isFinite(v)) return '–';
+  return v < MiB ? `${(v / 1024).toFixed(0)} KiB` : `${(v / MiB).toFixed(0)} MiB`;
+};
 const rate = (v) => (Number.isFinite(v) ? `${v.toFixed(0)} MiB/s` : '–');
-const ratio = (a, b) => (Number.isFinite(a) && Number.isFinite(b) && b > 0 ? `${Number((a / b).toPrecision(a / b < 10 ? 2 : 3))}×` : "–");
+const ratio = (a, b) => (Number.isFinite(a) && Number.isFinite(b) && b > 0 ? `${Number((a / b).toPrecision(a / b < 10 ? 2 : 3))}×` : '–');
 const hyperfineMedian = (name) => json(name)?.results?.[0]?.median * 1000;
 
 const desk = json('desktop.json');
@@ -41,12 +44,12 @@ put(`| app | ${ms(s.app.firstPaint)} | ${ms(s.app.bootDone)} | ${ratio(s.app.boo
   `| headless Chromium | ${ms(s.browser.firstPaint)} | ${ms(s.browser.bootDone)} | 1× |`, '');
 
 put('### 2. Open to first page (boot start → first view shown; mutool: whole process)', '',
-  '| document | size | app | Chromium | mutool draw page 1 | app / Chromium | app / mutool |',
-  '|---|---|---|---|---|---|---|');
+  '| document | size | app | app, CPU painting | Chromium | mutool draw page 1 | app / Chromium | app / mutool |',
+  '|---|---|---|---|---|---|---|---|');
 for (const doc of desk.documents) {
   const o = desk.open[doc.name];
   const native = hyperfineMedian(`mutool-${doc.name.replace('.pdf', '')}.json`);
-  put(`| ${doc.what} | ${mib(doc.bytes)} | ${ms(o.app)} | ${ms(o.browser)} | ${ms(native)} | ${ratio(o.app, o.browser)} | ${ratio(o.app, native)} |`);
+  put(`| ${doc.what} | ${mib(doc.bytes)} | ${ms(o.app)} | ${ms(o.appCpu)} | ${ms(o.browser)} | ${ms(native)} | ${ratio(o.app, o.browser)} | ${ratio(o.app, native)} |`);
 }
 put('');
 
@@ -54,9 +57,11 @@ const big = desk.documents.find((d) => d.name === 'big-400.pdf');
 const catMs = hyperfineMedian('cat-big-400.json');
 const catRate = big && catMs ? big.bytes / MiB / (catMs / 1000) : NaN;
 const hostRate = desk.open['big-400.pdf']?.bytePath;
-put('### 3. Byte path (400 MiB document)', '',
+const assetRate = desk.open['scanned-300.pdf']?.bytePath;
+put('### 3. Byte path (host → page while opening, from the pace of the host\'s reads)', '',
   '| path | rate | vs cat |', '|---|---|---|',
-  `| host → page, read in pieces while opening (from the host's reads) | ${rate(hostRate)} | ${ratio(hostRate, catRate)} |`,
+  `| 400 MiB document: \`read_pdf_chunk\` pieces of 16 MiB | ${rate(hostRate)} | ${ratio(hostRate, catRate)} |`,
+  `| 50 MiB document: one asset-scheme request | ${rate(assetRate)} | ${ratio(assetRate, catRate)} |`,
   `| \`cat\` from the page cache | ${rate(catRate)} | 1× |`, '');
 const bytePath = read('byte-path.txt')?.trim();
 if (bytePath) put('The byte path\'s own benchmark:', '', '```', bytePath, '```', '');
@@ -67,16 +72,22 @@ for (const m of (read('turn-latency.txt') ?? '').matchAll(/'(slide|curl)'\s*│\
   browserTurns[`${m[1]} ${m[2]}`] = { median: Number(m[3]), p90: Number(m[4]) };
 }
 put('### 4. Page turn: key press → start of the turn animation', '',
-  '| style | target | app (press → first changed pixel) | Chromium (press → animation class) | app / Chromium |',
-  '|---|---|---|---|---|');
+  '| style | target | app (press → first changed pixel) | app, CPU painting | Chromium (press → animation class) | app / Chromium |',
+  '|---|---|---|---|---|---|');
 for (const style of ['slide', 'curl']) {
   for (const target of ['prerendered', 'cold']) {
-    const app = target === 'prerendered' ? desk.turns?.[style]?.median : NaN;
+    const prerendered = target === 'prerendered';
+    const app = prerendered ? desk.turns?.[style]?.median : NaN;
     const browser = browserTurns[`${style} ${target}`]?.median;
-    put(`| ${style} | ${target} | ${target === 'cold' ? 'not measurable from outside' : ms(app)} | ${Number.isFinite(browser) ? `${browser.toFixed(1)} ms` : '–'} | ${ratio(app, browser)} |`);
+    put(`| ${style} | ${target} | ${prerendered ? ms(app) : 'not measurable from outside'} | ${prerendered ? ms(desk.turns?.[style]?.cpu) : '–'} | ${Number.isFinite(browser) ? `${browser.toFixed(1)} ms` : '–'} | ${ratio(app, browser)} |`);
   }
 }
-put('');
+const overlays = Object.values(desk.turns ?? {});
+const overlayMedian = (key) => {
+  const values = overlays.map((t) => t[key]).filter(Number.isFinite).sort((a, b) => a - b);
+  return values.length ? values[Math.floor(values.length / 2)] : NaN;
+};
+put(`| Space: the sheet of keys over the page (no page rendered) | – | ${ms(overlayMedian('overlay'))} | ${ms(overlayMedian('overlayCpu'))} | – | – |`, '');
 
 const mem = desk.memory;
 const mutoolRss = Number(/Maximum resident set size \(kbytes\): (\d+)/.exec(read('mutool-big-400-time.txt') ?? '')?.[1]) * 1024;

@@ -114,7 +114,7 @@ try {
 
   // The first run opens the book, so the start screen of the second shows it among the recents.
   const first = desk.launch([book], { env });
-  await waitFor(() => desk.readDataJson()?.recents?.[0]?.thumb, { timeout: 30000, what: 'the recent entry with its thumbnail' });
+  await waitFor(() => desk.readDataJson()?.recents?.[0]?.thumb, { timeout: 90000, what: 'the recent entry with its thumbnail' });
   // Two facing pages, then out of full screen, so the window has its own size again.
   let win = await desk.waitForWindow();
   await desk.key('End');
