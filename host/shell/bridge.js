@@ -56,7 +56,7 @@
     } catch {
       // not ours to remove; still unused by anyone else
     }
-    const usable = binding && typeof binding.readChunk === 'function' && typeof binding.readAsset === 'function';
+    const usable = binding && typeof binding.readChunk === 'function' && typeof binding.openAsset === 'function';
     return usable ? binding : null;
   }
 
@@ -77,53 +77,92 @@
     fast = null;
   }
 
-  // The array's bytes up to `count`, as an ArrayBuffer of exactly that length.
-  const exactBuffer = (array, count) => (count === array.byteLength ? array.buffer : array.buffer.slice(0, count));
+  // The extension writes only into this staging array of the bridge's own, which the engine
+  // then pins in place; every piece is copied from it into a buffer the caller owns, which stays
+  // free to be handed to a worker (PDF.js moves a document's bytes to its worker). It is the
+  // "one piece" a read holds besides the document, let go soon after the last read.
+  const MAX_CHUNK = 33554432;
+  const ASSET_PIECE = 16777216;
+  const STAGING_IDLE_MS = 2000;
+  let staging = null;
+  let stagingTimer = 0;
+
+  function stagingRoom(len) {
+    clearTimeout(stagingTimer);
+    stagingTimer = setTimeout(() => (staging = null), STAGING_IDLE_MS);
+    // Room only for a length the host can accept: any other is refused before a byte moves.
+    const room = Number.isSafeInteger(len) && len > 0 && len <= MAX_CHUNK ? len : 0;
+    if (!staging || staging.byteLength < room) staging = new Uint8Array(room);
+    return staging.subarray(0, room);
+  }
+
+  // One piece through the extension, as a view of the staging array; null when the extension
+  // could not serve (the app scheme serves from then on).
+  async function fastPiece(args) {
+    const room = stagingRoom(args?.len);
+    const { kind, values } = await askFast('readChunk', JSON.stringify(args ?? {}), room);
+    if (kind === 'ok') return room.subarray(0, values[0]);
+    if (kind === 'refused') throw values[0];
+    dropFast(values[0]);
+    return null;
+  }
 
   async function readChunk(args) {
-    if (fast) {
-      const { kind, values } = await askFast('readChunk', JSON.stringify(args ?? {}), null);
-      if (kind === 'ok') return exactBuffer(values[1], values[0]);
-      if (kind === 'refused') throw values[0];
-      dropFast(values[0]);
-    }
-    return readChunkByScheme(args);
+    const piece = fast ? await fastPiece(args) : null;
+    return piece ? piece.slice().buffer : readChunkByScheme(args);
   }
 
   // read_pdf_chunk into the start of `target` (a Uint8Array, at least `len` long); answers the
-  // count. Through the extension the bytes land there directly, with no copy on the way.
+  // count. Saves the caller a buffer per piece.
   async function readChunkInto(args, target) {
     if (!(target instanceof Uint8Array)) throw 'read_pdf_chunk: the target must be a Uint8Array';
-    if (fast) {
-      const { kind, values } = await askFast('readChunk', JSON.stringify(args ?? {}), target);
-      if (kind === 'ok') return values[0];
-      if (kind === 'refused') throw values[0];
-      dropFast(values[0]);
-    }
-    const bytes = new Uint8Array(await readChunkByScheme(args));
-    if (bytes.byteLength > target.byteLength) throw 'read_pdf_chunk: the target holds fewer than len bytes';
-    target.set(bytes);
-    return bytes.byteLength;
+    const piece = (fast ? await fastPiece(args) : null) ?? new Uint8Array(await readChunkByScheme(args));
+    if (piece.byteLength > target.byteLength) throw 'read_pdf_chunk: the target holds fewer than len bytes';
+    target.set(piece);
+    return piece.byteLength;
   }
 
-  // A GET of an asset address, answering the part of a Response the reader uses: the host
+  // A GET of an asset address, answering the part of a Response the reader uses. The host
   // applies the asset scheme's rules and statuses whichever way the bytes travel.
   async function fetchAsset(url) {
     if (fast) {
-      const { kind, values } = await askFast('readAsset', String(url));
-      if (kind === 'ok') return assetAnswer(200, exactBuffer(values[0], values[1]), '');
-      if (kind === 'refused') return assetAnswer(values[0], new ArrayBuffer(0), values[1]);
+      const { kind, values } = await askFast('openAsset', String(url));
+      if (kind === 'ok') return assetAnswer(200, () => readAsset(values[0], values[1]), '');
+      if (kind === 'refused') return assetAnswer(values[0], async () => new ArrayBuffer(0), values[1]);
       dropFast(values[0]);
     }
     return fetch(url);
   }
 
-  const assetAnswer = (status, buffer, text) => ({
+  const assetAnswer = (status, arrayBuffer, text) => ({
     ok: status >= 200 && status < 300,
     status,
-    arrayBuffer: async () => buffer,
+    arrayBuffer,
     text: async () => text,
   });
+
+  // The approved file into one buffer of the size the host gave, piece by piece through the
+  // staging array, letting the page's other work in between pieces. A read failure rejects, as
+  // a broken response body does.
+  async function readAsset(size, reader) {
+    try {
+      const body = new Uint8Array(size);
+      let offset = 0;
+      while (offset < size) {
+        if (offset > 0) await new Promise((resolve) => setTimeout(resolve, 0));
+        const room = stagingRoom(Math.min(size - offset, ASSET_PIECE));
+        const count = reader.read(room, offset);
+        if (count === 0) break; // the file shrank since: the body ends here
+        body.set(room.subarray(0, count), offset);
+        offset += count;
+      }
+      return offset === size ? body.buffer : body.buffer.slice(0, offset);
+    } catch (e) {
+      throw new TypeError(`asset read failed: ${errorText(e)}`);
+    } finally {
+      reader.close();
+    }
+  }
 
   function invoke(command, args = {}) {
     if (command === 'read_pdf_chunk') return readChunk(args);
