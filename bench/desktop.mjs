@@ -4,7 +4,8 @@
 // from its reads, page-turn latency from a real key press, and peak memory after opening the
 // 400 MiB document. Writes bench/out/desktop.json; bench/report.mjs turns it into the table.
 //
-//   node bench/desktop.mjs [runs]       (default 5; the 400 MiB document gets at most 3)
+//   node bench/desktop.mjs [runs] [start|open|turns ...]
+//       runs default 5 (the 400 MiB document gets at most 3); every section unless some are named
 //
 // Inside the application the page cannot be asked anything, so times come from what it shows:
 // the console lines WebKit writes ("leafmere: language …" at the start of the boot, "leafmere:
@@ -21,6 +22,8 @@ import { CHROMIUM, CHROMIUM_ARGS, startServer } from '../tests/browser/harness.m
 import { makeBenchDocuments, OUT } from './fixtures.mjs';
 
 const RUNS = Number(process.argv[2]) || 5;
+const SECTIONS = process.argv.slice(3);
+const wanted = (section) => SECTIONS.length === 0 || SECTIONS.includes(section);
 const BIG_RUNS = Math.min(RUNS, 3);
 const XWATCH = join(OUT, 'xwatch');
 const TURN_RUNS = 10;
@@ -277,21 +280,23 @@ const desk = await startDesktop();
 try {
   const progress = (text) => process.stderr.write(`desktop bench: ${text}\n`);
 
-  progress('start to start screen');
-  const appStarts = [];
-  const cpuStarts = [];
-  const browserStarts = [];
-  for (let i = 0; i < RUNS; i++) {
-    appStarts.push(await appStart(desk));
-    // The same, with WebKit painting through Skia on the CPU instead of GL (here: llvmpipe).
-    cpuStarts.push(await appStart(desk, CPU_RENDERING));
-    browserStarts.push(await browserRun(server, ''));
+  if (wanted('start')) {
+    progress('start to start screen');
+    const appStarts = [];
+    const cpuStarts = [];
+    const browserStarts = [];
+    for (let i = 0; i < RUNS; i++) {
+      appStarts.push(await appStart(desk));
+      // The same, with WebKit painting through Skia on the CPU instead of GL (here: llvmpipe).
+      cpuStarts.push(await appStart(desk, CPU_RENDERING));
+      browserStarts.push(await browserRun(server, ''));
+    }
+    const summary = (list) => ({ firstPaint: median(list.map((r) => r.firstPaint)), bootDone: median(list.map((r) => r.bootDone)) });
+    results.start = { app: summary(appStarts), appCpu: summary(cpuStarts), browser: summary(browserStarts) };
   }
-  const summary = (list) => ({ firstPaint: median(list.map((r) => r.firstPaint)), bootDone: median(list.map((r) => r.bootDone)) });
-  results.start = { app: summary(appStarts), appCpu: summary(cpuStarts), browser: summary(browserStarts) };
 
   results.open = {};
-  for (const doc of documents) {
+  for (const doc of wanted('open') ? documents : []) {
     const big = doc.name === 'big-400.pdf';
     progress(`open ${doc.name}`);
     const app = [];
@@ -315,7 +320,7 @@ try {
   }
 
   results.turns = {};
-  for (const style of ['slide', 'curl']) {
+  for (const style of wanted('turns') ? ['slide', 'curl'] : []) {
     progress(`app page turns (${style})`);
     const gpu = await appTurns(desk, turnFixture, style);
     const cpu = await appTurns(desk, turnFixture, style, CPU_RENDERING);

@@ -35,19 +35,22 @@ const load = (name) => read(name)?.trim().replace(/.*load average:/, '').trim() 
 put(`Measured ${desk.when} on ${cpus().length} cores (${cpus()[0]?.model.trim()}); load average before ${load('load-before.txt')}, after ${load('load-after.txt')} (now ${loadavg().map((v) => v.toFixed(2)).join(', ')}).`,
   `Medians of ${desk.runs} runs (3 for the 400 MiB document); app = the real executable under Xvfb + openbox, Chromium = headless Debian chromium on the same interface.`, '');
 
-put('### 1. Start to start screen (process start →)', '',
-  '| | first paint | interface ready ("boot done") | ready vs Chromium |',
-  '|---|---|---|---|');
 const s = desk.start;
-put(`| app | ${ms(s.app.firstPaint)} | ${ms(s.app.bootDone)} | ${ratio(s.app.bootDone, s.browser.bootDone)} |`,
-  `| app, WebKit painting on the CPU | ${ms(s.appCpu.firstPaint)} | ${ms(s.appCpu.bootDone)} | ${ratio(s.appCpu.bootDone, s.browser.bootDone)} |`,
-  `| headless Chromium | ${ms(s.browser.firstPaint)} | ${ms(s.browser.bootDone)} | 1× |`, '');
+if (s) {
+  put('### 1. Start to start screen (process start →)', '',
+    '| | first paint | interface ready ("boot done") | ready vs Chromium |',
+    '|---|---|---|---|',
+    `| app | ${ms(s.app.firstPaint)} | ${ms(s.app.bootDone)} | ${ratio(s.app.bootDone, s.browser.bootDone)} |`,
+    `| app, WebKit painting on the CPU | ${ms(s.appCpu.firstPaint)} | ${ms(s.appCpu.bootDone)} | ${ratio(s.appCpu.bootDone, s.browser.bootDone)} |`,
+    `| headless Chromium | ${ms(s.browser.firstPaint)} | ${ms(s.browser.bootDone)} | 1× |`, '');
+}
 
 put('### 2. Open to first page (boot start → first view shown; mutool: whole process)', '',
   '| document | size | app | app, CPU painting | Chromium | mutool draw page 1 | app / Chromium | app / mutool |',
   '|---|---|---|---|---|---|---|---|');
 for (const doc of desk.documents) {
-  const o = desk.open[doc.name];
+  const o = desk.open?.[doc.name];
+  if (!o) continue;
   const native = hyperfineMedian(`mutool-${doc.name.replace('.pdf', '')}.json`);
   put(`| ${doc.what} | ${mib(doc.bytes)} | ${ms(o.app)} | ${ms(o.appCpu)} | ${ms(o.browser)} | ${ms(native)} | ${ratio(o.app, o.browser)} | ${ratio(o.app, native)} |`);
 }
@@ -56,8 +59,8 @@ put('');
 const big = desk.documents.find((d) => d.name === 'big-400.pdf');
 const catMs = hyperfineMedian('cat-big-400.json');
 const catRate = big && catMs ? big.bytes / MiB / (catMs / 1000) : NaN;
-const hostRate = desk.open['big-400.pdf']?.bytePath;
-const assetRate = desk.open['scanned-300.pdf']?.bytePath;
+const hostRate = desk.open?.['big-400.pdf']?.bytePath;
+const assetRate = desk.open?.['scanned-300.pdf']?.bytePath;
 put('### 3. Byte path (host → page while opening, from the pace of the host\'s reads)', '',
   '| path | rate | vs cat |', '|---|---|---|',
   `| 400 MiB document: \`read_pdf_chunk\` pieces of 16 MiB | ${rate(hostRate)} | ${ratio(hostRate, catRate)} |`,
