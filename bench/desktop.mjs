@@ -304,8 +304,8 @@ try {
     const browser = [];
     for (let i = 0; i < (big ? BIG_RUNS : RUNS); i++) {
       app.push(await appOpen(desk, doc, { memory: big && i === 0 }));
-      // The 400 MiB document's time is the byte path's; painting cannot change it.
-      if (!big) cpu.push(await appOpen(desk, doc, { extraEnv: CPU_RENDERING }));
+      // Painting's share shows on the small document; the larger ones' times are the byte path's.
+      if (doc.name === 'text-20.pdf') cpu.push(await appOpen(desk, doc, { extraEnv: CPU_RENDERING }));
       browser.push(await browserRun(server, `?file=/fixtures/${doc.name}`, { memory: big && i === 0 }));
     }
     results.open[doc.name] = {
@@ -323,7 +323,7 @@ try {
   for (const style of wanted('turns') ? ['slide', 'curl'] : []) {
     progress(`app page turns (${style})`);
     const gpu = await appTurns(desk, turnFixture, style);
-    const cpu = await appTurns(desk, turnFixture, style, CPU_RENDERING);
+    const cpu = style === 'slide' ? await appTurns(desk, turnFixture, style, CPU_RENDERING) : { latencies: [], overlay: [] };
     results.turns[style] = {
       median: median(gpu.latencies), cpu: median(cpu.latencies), runs: gpu.latencies.length,
       overlay: median(gpu.overlay), overlayCpu: median(cpu.overlay), all: gpu, allCpu: cpu,

@@ -20,7 +20,7 @@ runs=${1:-5}
 out=bench/out
 mkdir -p "$out"
 
-step() { printf '== %s\n' "$1" >&2; }
+step() { printf '== %s (%d s so far)\n' "$1" "$SECONDS" >&2; }
 
 step "documents and the pixel watcher"
 node tests/fixtures/make-fixtures.mjs >/dev/null
@@ -56,5 +56,6 @@ for script in bench/byte-path*.mjs; do
 done
 
 uptime >"$out/load-after.txt"
+step "report"
 node bench/report.mjs >"$out/results.md"
 cat "$out/results.md"
