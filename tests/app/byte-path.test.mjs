@@ -4,10 +4,11 @@
 // pieces through it, and without the extension the page keeps to the app scheme.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { startDesktop, waitFor } from './harness.mjs';
-import { launchDriven, PAGE_DRIVER_BIN } from './page-driver.mjs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { startDesktop, waitFor, runTool, LEAFMERE_BIN } from './harness.mjs';
+import { launchDriven, PAGE_DRIVER_BIN, webProcessOf } from './page-driver.mjs';
 import { writePaddedPdf } from '../fixtures/padded-pdf.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
@@ -55,6 +56,14 @@ const COMPARE_ASSETS = `
 `;
 
 const bytesOf = (text) => Array.from(Buffer.from(text, 'latin1'));
+const MODULE = 'libleafmere-bytes.so';
+
+/** The files the reader's web process has mapped (its libraries among them). */
+function mappedFiles(appPid) {
+  const pid = webProcessOf(appPid);
+  assert.ok(pid, 'the reader has a web process');
+  return readFileSync(`/proc/${pid}/maps`, 'utf8');
+}
 
 test('the extension answers every read exactly as the app scheme does', async (t) => {
   const desk = await startDesktop();
@@ -72,6 +81,8 @@ test('the extension answers every read exactly as the app scheme does', async (t
   await app.waitForConsole(BOOT_DONE);
   assert.deepEqual(await app.evaluate(`return [__LEAFMERE__.bytes.route(), typeof window.__leafmereBytes];`),
     ['extension', 'undefined'], 'the extension serves, and only through the bridge');
+  assert.ok(mappedFiles(app.pid).includes(join(dirname(PAGE_DRIVER_BIN), 'lib', 'leafmere', MODULE)),
+    'the web process loaded the extension built beside the executable');
 
   const refusedByBridge = Symbol('refused by the bridge');
   const cases = [
@@ -173,6 +184,24 @@ test('without the extension beside the executable the page reads through the app
   `);
   assert.deepEqual(answer, { route: 'scheme', piece: bytesOf('-1.4\n%'), asset: 200 });
 
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+});
+
+test('installed by cmake --install, the reader loads its extension from lib/leafmere', async (t) => {
+  const prefix = mkdtempSync(join(tmpdir(), 'leafmere-bytes-prefix-'));
+  t.after(() => rmSync(prefix, { recursive: true, force: true }));
+  const install = await runTool('cmake', ['--install', dirname(LEAFMERE_BIN), '--prefix', prefix]);
+  assert.equal(install.code, 0, install.stdout + install.stderr);
+  const module = join(prefix, 'lib', 'leafmere', MODULE);
+  assert.ok(existsSync(module), `${module} installed`);
+
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const app = desk.launch([], { bin: join(prefix, 'bin', 'leafmere') });
+  await app.waitForConsole(BOOT_DONE);
+  assert.ok(mappedFiles(app.pid).includes(module), 'the web process loaded the installed extension');
+  assert.doesNotMatch(app.output(), /not found beside the executable/);
   await desk.closeWindow();
   assert.equal(await app.waitForExit(), 0);
 });

@@ -8,6 +8,7 @@
 // `evaluate(body)` runs `body` as an async function in the page and answers its JSON value;
 // it rejects with the page's error.
 import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
 import { appendFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { LEAFMERE_BIN } from './harness.mjs';
@@ -34,4 +35,18 @@ export function launchDriven(desk, args = [], options = {}) {
     return JSON.parse(text);
   };
   return app;
+}
+
+/** The pid of the reader's web process (WebKit's WebKitWebProcess, a child of the reader). */
+export function webProcessOf(appPid) {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const [, comm, rest] = /^\d+ \((.*)\) (.*)$/s.exec(readFileSync(`/proc/${entry}/stat`, 'utf8'));
+      if (Number(rest.split(' ')[1]) === appPid && comm.startsWith('WebKitWebProces')) return Number(entry);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return null;
 }
