@@ -77,49 +77,65 @@
     fast = null;
   }
 
-  // The extension writes only into this staging array of the bridge's own, which the engine
-  // then pins in place; every piece is copied from it into a buffer the caller owns, which stays
-  // free to be handed to a worker (PDF.js moves a document's bytes to its worker). It is the
-  // "one piece" a read holds besides the document, let go soon after the last read.
+  // The extension writes only into staging arrays of the bridge's own, which the engine then
+  // pins in place; every piece is copied from there into a buffer the caller owns, which stays
+  // free to be handed to a worker (PDF.js moves a document's bytes to its worker). Each read in
+  // flight has a staging array to itself (two openings may read at once), taken from a pool
+  // and given back once its piece is copied out; the pool is let go soon after the last read.
+  // A staging array is the "one piece" a read holds besides the document.
   const MAX_CHUNK = 33554432;
   const ASSET_PIECE = 16777216;
   const STAGING_IDLE_MS = 2000;
-  let staging = null;
+  const stagingPool = [];
   let stagingTimer = 0;
 
-  function stagingRoom(len) {
-    clearTimeout(stagingTimer);
-    stagingTimer = setTimeout(() => (staging = null), STAGING_IDLE_MS);
-    // Room only for a length the host can accept: any other is refused before a byte moves.
+  // A staging array with room for `len` bytes, or none for a length the host cannot accept
+  // (it is refused before a byte moves).
+  function takeStaging(len) {
     const room = Number.isSafeInteger(len) && len > 0 && len <= MAX_CHUNK ? len : 0;
-    if (!staging || staging.byteLength < room) staging = new Uint8Array(room);
-    return staging.subarray(0, room);
+    const fit = stagingPool.findIndex((array) => array.byteLength >= room);
+    return fit >= 0 ? stagingPool.splice(fit, 1)[0] : new Uint8Array(room);
   }
 
-  // One piece through the extension, as a view of the staging array; null when the extension
-  // could not serve (the app scheme serves from then on).
-  async function fastPiece(args) {
-    const room = stagingRoom(args?.len);
-    const { kind, values } = await askFast('readChunk', JSON.stringify(args ?? {}), room);
-    if (kind === 'ok') return room.subarray(0, values[0]);
-    if (kind === 'refused') throw values[0];
-    dropFast(values[0]);
-    return null;
+  function giveBackStaging(array) {
+    stagingPool.push(array);
+    clearTimeout(stagingTimer);
+    stagingTimer = setTimeout(() => stagingPool.splice(0), STAGING_IDLE_MS);
+  }
+
+  // One piece through the extension, handed to `use` as a view of a staging array while that
+  // array is reserved for it; null when the extension could not serve (the app scheme serves
+  // from then on).
+  async function fastPiece(args, use) {
+    const staging = takeStaging(args?.len);
+    try {
+      const room = staging.subarray(0, Number(args?.len) || 0);
+      const { kind, values } = await askFast('readChunk', JSON.stringify(args ?? {}), room);
+      if (kind === 'ok') return use(room.subarray(0, values[0]));
+      if (kind === 'refused') throw values[0];
+      dropFast(values[0]);
+      return null;
+    } finally {
+      giveBackStaging(staging);
+    }
   }
 
   async function readChunk(args) {
-    const piece = fast ? await fastPiece(args) : null;
-    return piece ? piece.slice().buffer : readChunkByScheme(args);
+    const buffer = fast ? await fastPiece(args, (piece) => piece.slice().buffer) : null;
+    return buffer ?? readChunkByScheme(args);
   }
 
   // read_pdf_chunk into the start of `target` (a Uint8Array, at least `len` long); answers the
   // count. Saves the caller a buffer per piece.
   async function readChunkInto(args, target) {
     if (!(target instanceof Uint8Array)) throw 'read_pdf_chunk: the target must be a Uint8Array';
-    const piece = (fast ? await fastPiece(args) : null) ?? new Uint8Array(await readChunkByScheme(args));
-    if (piece.byteLength > target.byteLength) throw 'read_pdf_chunk: the target holds fewer than len bytes';
-    target.set(piece);
-    return piece.byteLength;
+    const copy = (piece) => {
+      if (piece.byteLength > target.byteLength) throw 'read_pdf_chunk: the target holds fewer than len bytes';
+      target.set(piece);
+      return piece.byteLength;
+    };
+    const count = fast ? await fastPiece(args, copy) : null;
+    return count ?? copy(new Uint8Array(await readChunkByScheme(args)));
   }
 
   // A GET of an asset address, answering the part of a Response the reader uses. The host
@@ -150,11 +166,16 @@
       let offset = 0;
       while (offset < size) {
         if (offset > 0) await new Promise((resolve) => setTimeout(resolve, 0));
-        const room = stagingRoom(Math.min(size - offset, ASSET_PIECE));
-        const count = reader.read(room, offset);
-        if (count === 0) break; // the file shrank since: the body ends here
-        body.set(room.subarray(0, count), offset);
-        offset += count;
+        const staging = takeStaging(Math.min(size - offset, ASSET_PIECE));
+        try {
+          // Read and copied out at once: nothing else can touch the staging array meanwhile.
+          const count = reader.read(staging, offset);
+          if (count === 0) break; // the file shrank since: the body ends here
+          body.set(staging.subarray(0, count), offset);
+          offset += count;
+        } finally {
+          giveBackStaging(staging);
+        }
       }
       return offset === size ? body.buffer : body.buffer.slice(0, offset);
     } catch (e) {

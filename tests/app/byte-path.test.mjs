@@ -114,6 +114,24 @@ test('the extension answers every read exactly as the app scheme does', async (t
     else assert.deepEqual(scheme, { bytes: bytesOf(expected.bytes) }, label);
   });
 
+  // Reads in flight together each get their own bytes.
+  const together = await app.evaluate(`
+    const paths = ${JSON.stringify([at('ten.pdf'), at('magic.txt'), at('scan.PDF')])};
+    const reads = [];
+    for (let i = 0; i < 4; i++) {
+      for (const path of paths) {
+        reads.push(__LEAFMERE__.invoke('read_pdf_chunk', { path, offset: i, len: 3 }).then((b) => Array.from(new Uint8Array(b))));
+        const target = new Uint8Array(3);
+        reads.push(__LEAFMERE__.bytes.readChunkInto({ path, offset: i, len: 3 }, target).then((n) => Array.from(target.slice(0, n))));
+      }
+    }
+    return Promise.all(reads);
+  `);
+  const contents = [bytesOf('%PDF-1.4\n%'), bytesOf('%PDF-1.7 under a text name'), [1, 2, 3, 4]];
+  const expected = [];
+  for (let i = 0; i < 4; i++) for (const bytes of contents) expected.push(bytes.slice(i, i + 3), bytes.slice(i, i + 3));
+  assert.deepEqual(together, expected, 'reads in flight together');
+
   // The asset route: "**" lets only PDFs through; the statuses are the scheme's own.
   const address = (path) => 'asset://localhost/' + encodeURIComponent(path);
   const assets = [
