@@ -47,12 +47,13 @@ node bench/turn-latency.mjs 10 >"$out/turn-latency.txt"
 step "scanned-spread detection"
 node bench/spread-detect.mjs 5 >"$out/spread-detect.txt"
 
-# The byte path's own benchmarks, when present, report in their own words.
+# The byte path's own benchmark reports in its own words (two rounds keep the whole run
+# within ten minutes).
 shopt -s nullglob
 : >"$out/byte-path.txt"
 for script in bench/byte-path*.mjs; do
   step "$script"
-  node "$script" >>"$out/byte-path.txt" 2>&1 || echo "$script failed" >>"$out/byte-path.txt"
+  node "$script" 2 2>/dev/null >>"$out/byte-path.txt" || echo "$script failed" >>"$out/byte-path.txt"
 done
 
 uptime >"$out/load-after.txt"
