@@ -1,7 +1,8 @@
 #include "commands/asset_open.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include "util/os_error.h"
 

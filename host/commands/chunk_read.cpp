@@ -1,9 +1,10 @@
 #include "commands/chunk_read.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <unistd.h>
 
 #include "util/os_error.h"
 

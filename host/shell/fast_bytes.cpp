@@ -46,10 +46,12 @@ void reply_with_file(WebKitUserMessage* message, GVariant* parameters, const Uni
 void answer_chunk(WebKitWebView* view, Shell& shell, WebKitUserMessage* message, const char* text) {
   const json args = json::parse(text, nullptr, false);
   if (args.is_discarded()) {
-    reply(message, bp::kRefused, g_variant_new("(s)", "read_pdf_chunk: the arguments are not JSON"));
+    reply(message, bp::kRefused,
+          g_variant_new("(s)", "read_pdf_chunk: the arguments are not JSON"));
     return;
   }
-  auto call = check_request(view_label(view), "invoke", {{"command", "read_pdf_chunk"}, {"args", args}});
+  auto call =
+      check_request(view_label(view), "invoke", {{"command", "read_pdf_chunk"}, {"args", args}});
   if (!call) {
     reply(message, bp::kRefused, g_variant_new("(s)", call.error().c_str()));
     return;
@@ -102,7 +104,8 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) {
     reply(message, bp::kRefused,
-          chunk ? g_variant_new("(s)", "malformed request") : g_variant_new("(us)", 400u, "malformed request"));
+          chunk ? g_variant_new("(s)", "malformed request")
+                : g_variant_new("(us)", 400u, "malformed request"));
     return TRUE;
   }
   const char* text = nullptr;
@@ -127,8 +130,10 @@ void prepare_byte_extension(WebKitWebContext* context) {
   const auto exe = own_executable();
   const auto dir = exe ? find_extension_dir(*exe, bp::kModuleFile) : std::nullopt;
   if (!dir) {
-    std::fprintf(stderr, "leafmere: %s not found beside the executable; documents are read "
-                         "through the app scheme\n", bp::kModuleFile);
+    std::fprintf(stderr,
+                 "leafmere: %s not found beside the executable; documents are read "
+                 "through the app scheme\n",
+                 bp::kModuleFile);
     return;
   }
   webkit_web_context_set_web_extensions_directory(context, dir->c_str());

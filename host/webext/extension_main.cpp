@@ -15,7 +15,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   // The bridge lives in the top frame only; frames inside it get nothing.
   if (!webkit_frame_is_main_frame(frame)) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  leafmere::install_page_binding(context, WEBKIT_WEB_EXTENSION(extension), webkit_web_page_get_id(page));
+  leafmere::install_page_binding(context, WEBKIT_WEB_EXTENSION(extension),
+                                 webkit_web_page_get_id(page));
   g_object_unref(context);
 }
 
@@ -24,8 +25,9 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, const GVariant* user_data) {
   auto* data = const_cast<GVariant*>(user_data);
-  const bool ours = data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE_STRING) &&
-                    g_strcmp0(g_variant_get_string(data, nullptr), leafmere::byte_protocol::kHandshake) == 0;
+  const bool ours =
+      data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE_STRING) &&
+      g_strcmp0(g_variant_get_string(data, nullptr), leafmere::byte_protocol::kHandshake) == 0;
   if (!ours) {
     std::fprintf(stderr, "leafmere: the byte extension belongs to another build; not used\n");
     return;

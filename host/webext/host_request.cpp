@@ -77,11 +77,12 @@ void ask_host(WebKitWebExtension* extension, guint64 page_id, const char* reques
               const std::string& text, std::function<void(HostAnswer)> then) {
   WebKitWebPage* page = webkit_web_extension_get_page(extension, page_id);
   if (page == nullptr) return then(NoAnswer{"the page is gone"});
-  auto pending = std::make_unique<Pending>(Pending{g_strcmp0(request, bp::kReadChunk) == 0, std::move(then)});
+  auto pending =
+      std::make_unique<Pending>(Pending{g_strcmp0(request, bp::kReadChunk) == 0, std::move(then)});
   // The message is floating; sending sinks it.
   webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(request, g_variant_new("(s)", text.c_str())), nullptr,
-      on_reply, pending.release());
+      page, webkit_user_message_new(request, g_variant_new("(s)", text.c_str())), nullptr, on_reply,
+      pending.release());
 }
 
 }  // namespace leafmere

@@ -40,9 +40,11 @@ template <typename... Values>
 void call(JSCValue* done, const Values&... values) {
   JSCContext* context = jsc_value_get_context(done);
   std::array<JSCValue*, sizeof...(Values)> raw{values.get()...};
-  Value ignored = adopt_object(jsc_value_function_callv(done, static_cast<guint>(raw.size()), raw.data()));
+  Value ignored =
+      adopt_object(jsc_value_function_callv(done, static_cast<guint>(raw.size()), raw.data()));
   if (JSCException* thrown = jsc_context_get_exception(context)) {
-    std::fprintf(stderr, "leafmere: byte extension callback threw: %s\n", jsc_exception_get_message(thrown));
+    std::fprintf(stderr, "leafmere: byte extension callback threw: %s\n",
+                 jsc_exception_get_message(thrown));
     jsc_context_clear_exception(context);
   }
 }
@@ -78,7 +80,8 @@ void read_chunk(GPtrArray* args, gpointer data) {
   JSCValue* json = argument(args, 0);
   JSCValue* staging = argument(args, 1);
   JSCValue* done = argument(args, 2);
-  if (json == nullptr || !jsc_value_is_string(json) || !is_byte_array(staging) || !is_function(done)) {
+  if (json == nullptr || !jsc_value_is_string(json) || !is_byte_array(staging) ||
+      !is_function(done)) {
     jsc_context_throw(jsc_context_get_current(), "readChunk(argsJson, staging, done)");
     return;
   }
@@ -88,13 +91,16 @@ void read_chunk(GPtrArray* args, gpointer data) {
   ask_host(page.extension, page.page_id, bp::kReadChunk, text, [held](HostAnswer answer) {
     JSCValue* done = held->second.get();
     if (auto* no = std::get_if<HostNo>(&answer)) return call_text(done, bp::kRefused, no->text);
-    if (auto* none = std::get_if<NoAnswer>(&answer)) return call_text(done, "unavailable", none->text);
+    if (auto* none = std::get_if<NoAnswer>(&answer))
+      return call_text(done, "unavailable", none->text);
     auto& yes = std::get<HostYes>(answer);
     const auto dest = bytes_of(held->first.get());
     if (dest.size() < yes.len) {
-      return call_text(done, bp::kRefused, "read_pdf_chunk: the staging array holds fewer than len bytes");
+      return call_text(done, bp::kRefused,
+                       "read_pdf_chunk: the staging array holds fewer than len bytes");
     }
-    auto count = read_chunk_into(yes.file.get(), yes.offset, dest.first(static_cast<std::size_t>(yes.len)));
+    auto count =
+        read_chunk_into(yes.file.get(), yes.offset, dest.first(static_cast<std::size_t>(yes.len)));
     if (!count) return call_text(done, bp::kRefused, count.error());
     JSCContext* context = jsc_value_get_context(done);
     call(done, string_value(context, "ok"), number_value(context, static_cast<double>(*count)));
@@ -108,7 +114,9 @@ struct AssetReader {
 };
 using SharedReader = std::shared_ptr<AssetReader>;
 
-void free_reader(gpointer data) { std::unique_ptr<SharedReader> owned(static_cast<SharedReader*>(data)); }
+void free_reader(gpointer data) {
+  std::unique_ptr<SharedReader> owned(static_cast<SharedReader*>(data));
+}
 
 // reader.read(staging, offset): the bytes from `offset` up to the size the host gave, as many
 // as the staging array holds; answers the count. Throws the system's text on a failed read.
@@ -129,7 +137,8 @@ double reader_read(GPtrArray* args, gpointer data) {
   }
   const auto from = static_cast<std::uint64_t>(offset);
   const auto dest = bytes_of(staging);
-  const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(dest.size(), reader.size - from));
+  const auto room =
+      static_cast<std::size_t>(std::min<std::uint64_t>(dest.size(), reader.size - from));
   auto count = read_chunk_into(reader.file.get(), from, dest.first(room));
   if (!count) {
     jsc_context_throw(context, count.error().c_str());
@@ -139,21 +148,25 @@ double reader_read(GPtrArray* args, gpointer data) {
 }
 
 // reader.close(): lets the file go at once rather than when the page drops the reader.
-void reader_close(GPtrArray*, gpointer data) { (*static_cast<SharedReader*>(data))->file = UniqueFd(); }
+void reader_close(GPtrArray*, gpointer data) {
+  (*static_cast<SharedReader*>(data))->file = UniqueFd();
+}
 
 template <typename Callback>
 void add_function(JSCContext* context, JSCValue* object, const char* name, Callback callback,
                   gpointer data, GDestroyNotify destroy, GType returns) {
-  Value function = adopt_object(jsc_value_new_function_variadic(
-      context, name, G_CALLBACK(callback), data, destroy, returns));
+  Value function = adopt_object(
+      jsc_value_new_function_variadic(context, name, G_CALLBACK(callback), data, destroy, returns));
   jsc_value_object_set_property(object, name, function.get());
 }
 
 Value make_reader(JSCContext* context, HostYes yes) {
   auto shared = std::make_shared<AssetReader>(AssetReader{std::move(yes.file), yes.len});
   Value reader = adopt_object(jsc_value_new_object(context, nullptr, nullptr));
-  add_function(context, reader.get(), "read", reader_read, new SharedReader(shared), free_reader, G_TYPE_DOUBLE);
-  add_function(context, reader.get(), "close", reader_close, new SharedReader(shared), free_reader, G_TYPE_NONE);
+  add_function(context, reader.get(), "read", reader_read, new SharedReader(shared), free_reader,
+               G_TYPE_DOUBLE);
+  add_function(context, reader.get(), "close", reader_close, new SharedReader(shared), free_reader,
+               G_TYPE_NONE);
   return reader;
 }
 
@@ -175,10 +188,12 @@ void open_asset(GPtrArray* args, gpointer data) {
       return call(done, string_value(context, bp::kRefused), number_value(context, no->status),
                   string_value(context, no->text));
     }
-    if (auto* none = std::get_if<NoAnswer>(&answer)) return call_text(done, "unavailable", none->text);
+    if (auto* none = std::get_if<NoAnswer>(&answer))
+      return call_text(done, "unavailable", none->text);
     auto& yes = std::get<HostYes>(answer);
     const double size = static_cast<double>(yes.len);
-    call(done, string_value(context, "ok"), number_value(context, size), make_reader(context, std::move(yes)));
+    call(done, string_value(context, "ok"), number_value(context, size),
+         make_reader(context, std::move(yes)));
   });
 }
 

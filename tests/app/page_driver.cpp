@@ -7,10 +7,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "shell/run.h"
@@ -46,7 +45,8 @@ void on_evaluated(GObject* view, GAsyncResult* result, gpointer data) {
 
 void run_line(const std::string& line) {
   const auto request = nlohmann::json::parse(line, nullptr, false);
-  if (!request.is_object() || !request["id"].is_number_integer() || !request["script"].is_string()) {
+  if (!request.is_object() || !request["id"].is_number_integer() ||
+      !request["script"].is_string()) {
     answer(-1, "error", "bad request line");
     return;
   }
@@ -54,9 +54,10 @@ void run_line(const std::string& line) {
   WebKitWebView* view = find_view();
   if (view == nullptr) return answer(id, "error", "no web view yet");
   const std::string body = request["script"].get<std::string>();
-  webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
-                                                 nullptr, reinterpret_cast<GAsyncReadyCallback>(on_evaluated),
-                                                 GSIZE_TO_POINTER(static_cast<gsize>(id)));
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      reinterpret_cast<GAsyncReadyCallback>(on_evaluated),
+      GSIZE_TO_POINTER(static_cast<gsize>(id)));
 }
 
 gboolean on_input(GIOChannel* channel, GIOCondition, gpointer) {

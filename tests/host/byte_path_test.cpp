@@ -2,14 +2,13 @@
 // web process runs on a file the host opened, the asset opening with the scheme's statuses, and
 // where the host looks for the extension.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/byte_protocol.h"
 #include "app/extension_dir.h"
@@ -55,8 +54,10 @@ TEST(ChunkReadTest, FillsTheDestinationFromTheOffsetAndCountsWhatCame) {
     std::vector<std::uint8_t> dest(c.room, 0xAA);
     const auto count = read_chunk_into(file.get(), c.offset, dest);
     ASSERT_TRUE(count.ok()) << c.label << ": " << count.error();
-    EXPECT_EQ(std::string(dest.begin(), dest.begin() + static_cast<long>(*count)), c.bytes) << c.label;
-    for (std::size_t i = *count; i < dest.size(); ++i) ASSERT_EQ(dest[i], 0xAA) << c.label << " at " << i;
+    EXPECT_EQ(std::string(dest.begin(), dest.begin() + static_cast<long>(*count)), c.bytes)
+        << c.label;
+    for (std::size_t i = *count; i < dest.size(); ++i)
+      ASSERT_EQ(dest[i], 0xAA) << c.label << " at " << i;
   }
 }
 
