@@ -301,7 +301,7 @@ class Desktop {
 
     const openbox = spawnGroup('openbox', ['--sm-disable'], { env: this.env, stdio: 'ignore' });
     this.children.push(openbox);
-    await waitFor(async () => (await runTool('wmctrl', ['-m'], this.env)).code === 0, { timeout: 10000, what: 'openbox' });
+    await waitFor(async () => (await runTool('wmctrl', ['-m'], this.env)).code === 0, { timeout: 30000, what: 'openbox' });
     return this;
   }
 
