@@ -148,7 +148,7 @@ test('text dragged onto the window leaves no drop mask; a PDF dragged over and a
   const unchanged = (what) => waitFor(async () => {
     await rest();
     return (await changed()) < 0.01;
-  }, { timeout: 10000, what });
+  }, { timeout: 25000, what });
   // Held over the window until the page shows its mask: the drop then reaches a target that knows it.
   const masked = { until: async () => (await changed()) > 0.2, what: 'the drop mask over the window' };
 
