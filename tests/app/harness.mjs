@@ -15,8 +15,9 @@
 //
 // The binary is $LEAFMERE_BIN, else <repo>/build/leafmere. WebKit writes the page's console to
 // standard error as "<url>:<line>:<col>: CONSOLE <LEVEL> <text>"; app.lines holds both streams.
+// `desk.waitForStillWindow(id)` waits until the window's picture has settled (nothing still drawing).
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { closeSync, mkdtempSync, mkdirSync, openSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -106,7 +107,11 @@ function busConfig(socketDir) {
 `;
 }
 
-function readFirstLine(stream, what, timeout = 10000) {
+// How long the display, the bus and the window manager may take to come up: long enough for a
+// machine whose cores are busy with other work, and only ever waited out when one never comes.
+const SERVICE_START_MS = 30000;
+
+function readFirstLine(stream, what, timeout = SERVICE_START_MS) {
   return new Promise((resolvePromise, reject) => {
     let text = '';
     const timer = setTimeout(() => reject(new Error(`${what} did not start`)), timeout);
@@ -167,7 +172,18 @@ async function arrangeDummyOutputs(env, displays) {
   await xrandr('--output', 'DUMMY1', '--mode', SECOND_MODE[0], '--right-of', 'DUMMY0');
   // Clients that ask at once can still be told of one monitor; wait until the server lists two.
   await waitFor(async () => /^Monitors: 2$/m.test((await runTool('xrandr', ['--listmonitors'], env)).stdout),
-    { timeout: 10000, what: 'two monitors' });
+    { timeout: SERVICE_START_MS, what: 'two monitors' });
+}
+
+/**
+ * How many pixels of two pictures of the same size differ beyond a small colour tolerance
+ * (ImageMagick's compare); Infinity when the sizes differ.
+ */
+async function pictureDifference(a, b) {
+  const { code, stderr } = await runTool('compare', ['-metric', 'AE', '-fuzz', '1%', a, b, 'null:']);
+  const count = Number.parseFloat(stderr);
+  if (code > 1 || Number.isNaN(count)) return Infinity;
+  return count;
 }
 
 /** One run of the reader. */
@@ -299,9 +315,22 @@ class Desktop {
       GTK_USE_PORTAL: '0',
     };
 
-    const openbox = spawnGroup('openbox', ['--sm-disable'], { env: this.env, stdio: 'ignore' });
-    this.children.push(openbox);
-    await waitFor(async () => (await runTool('wmctrl', ['-m'], this.env)).code === 0, { timeout: 30000, what: 'openbox' });
+    // A window manager that gave up at start (seen now and then on a busy machine) is started
+    // again; its own words go to a log that the time-out names.
+    const openboxLog = join(this.root, 'openbox.log');
+    let openbox = null;
+    const startOpenbox = () => {
+      const out = openSync(openboxLog, 'a');
+      openbox = spawnGroup('openbox', ['--sm-disable'], { env: this.env, stdio: ['ignore', out, out] });
+      closeSync(out);
+      this.children.push(openbox);
+    };
+    startOpenbox();
+    await waitFor(async () => {
+      if ((await runTool('wmctrl', ['-m'], this.env)).code === 0) return true;
+      if (openbox.exitCode !== null || openbox.signalCode !== null) startOpenbox();
+      return false;
+    }, { timeout: SERVICE_START_MS, what: `openbox (see ${openboxLog})` });
     return this;
   }
 
@@ -367,14 +396,51 @@ class Desktop {
     return Number(stdout.trim());
   }
 
-  /** Activates the window titled `title`, then presses `keysym` (xdotool syntax, e.g. "ctrl+o"). */
-  async key(keysym, title = APP_TITLE) {
-    const id = await this.waitForWindow(title);
-    await runTool('xdotool', ['windowactivate', '--sync', id], this.env);
+  /**
+   * Makes window `id` the active one, as a click on it would, and waits until the window manager
+   * says so: key presses go to the focused window only.
+   */
+  async activateWindow(id) {
+    await waitFor(async () => {
+      // Bounded: --sync waits for the activation, which a window manager may never grant.
+      await runTool('xdotool', ['windowactivate', '--sync', id], this.env, { timeout: 5000 });
+      const { stdout } = await runTool('xdotool', ['getactivewindow'], this.env);
+      return Number(stdout.trim()) === Number(id);
+    }, { timeout: 30000, what: `window ${id} active` });
+  }
+
+  /** Activates window `id`, then presses `keysym` (xdotool syntax, e.g. "ctrl+o"). */
+  async keyToWindow(id, keysym) {
+    await this.activateWindow(id);
     // Real key events through XTEST to the focused window: events sent to a window id are
     // synthetic, and GTK ignores those.
     const { code, stderr } = await runTool('xdotool', ['key', '--clearmodifiers', keysym], this.env);
     if (code !== 0) throw new Error(`xdotool key ${keysym}: ${stderr}`);
+  }
+
+  /** Activates the window titled `title`, then presses `keysym` (xdotool syntax, e.g. "ctrl+o"). */
+  async key(keysym, title = APP_TITLE) {
+    await this.keyToWindow(await this.waitForWindow(title), keysym);
+  }
+
+  /**
+   * Waits until window `id` shows a settled picture: two screenshots `quietMs` apart alike, so
+   * no turn, fade, rotation or re-fit is still drawing. With `differentFrom` (a screenshot's
+   * path), also until the picture differs from that one, so the change a key asked for has
+   * begun. Answers the path of the last screenshot.
+   */
+  async waitForStillWindow(id, { quietMs = 400, timeout = 30000, differentFrom = null, name = 'still' } = {}) {
+    const shots = [join(this.root, `${name}-a.png`), join(this.root, `${name}-b.png`)];
+    let turn = 0;
+    let previous = null;
+    return waitFor(async () => {
+      const path = shots[turn++ % 2];
+      await this.screenshot(path, id);
+      const settled = previous !== null && (await pictureDifference(previous, path)) === 0
+        && (differentFrom === null || (await pictureDifference(differentFrom, path)) > 0);
+      previous = path;
+      return settled ? path : null;
+    }, { timeout, interval: quietMs, what: `a settled picture of window ${id}` });
   }
 
   /** Asks the window manager to close the window titled `title`, as its close button does. */
