@@ -28,12 +28,6 @@ function documents(desk, names) {
 
 const recentPaths = (desk) => (desk.readDataJson()?.recents ?? []).map((r) => r.path);
 
-async function press(desk, win, keysym) {
-  await runTool('xdotool', ['windowactivate', '--sync', win], desk.env);
-  const { code, stderr } = await runTool('xdotool', ['key', '--clearmodifiers', keysym], desk.env);
-  if (code !== 0) throw new Error(`xdotool key ${keysym}: ${stderr}`);
-}
-
 /**
  * The thumbnails shown in a window: blobs of page white in the 3:4 frame of a recent card,
  * found in a screenshot. The start screen's paper is far from white, so only pictures count.
@@ -77,7 +71,7 @@ test('two documents opened by launch join the recent list with thumbnails and sh
 
   // Escape leaves full screen first (when the window went there), then the reading view.
   await waitFor(async () => {
-    await press(desk, win, 'Escape');
+    await desk.keyToWindow(win, 'Escape');
     return (await cardPictures(desk, win, 'start')).length === 2;
   }, { timeout: 20000, interval: 700, what: 'the start screen with two recent cards' });
   const cards = await cardPictures(desk, win, 'start');

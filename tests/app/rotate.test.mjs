@@ -10,19 +10,8 @@ import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const PDF = join(REPO, 'tests', 'fixtures', 'out', 'pages-12.pdf');
 
-/**
- * Presses a key in the activated window as the keyboard does. (xdotool's --window sends a
- * synthetic event, which the web view does not pass to the page here.)
- */
-async function press(desk, win, keysym) {
-  await runTool('xdotool', ['windowactivate', '--sync', win], desk.env);
-  const { code, stderr } = await runTool('xdotool', ['key', '--clearmodifiers', keysym], desk.env);
-  if (code !== 0) throw new Error(`xdotool key ${keysym}: ${stderr}`);
-}
-
-/** The bounding box of the white paper in the window: { width, height, x, y }. */
-async function paperBox(desk, win, name) {
-  const shot = await desk.screenshot(join(desk.root, `${name}.png`), win);
+/** The bounding box of the white paper in a screenshot: { width, height, x, y, shot }. */
+async function paperBoxIn(shot) {
   // Everything not (nearly) white goes black; trimming the black leaves the page's box.
   const { stdout, code, stderr } = await runTool('convert', [
     shot, '-fuzz', '2%', '-fill', 'black', '+opaque', '#ffffff', '-trim', '-format', '%w %h %X %Y', 'info:',
@@ -30,6 +19,11 @@ async function paperBox(desk, win, name) {
   if (code !== 0) throw new Error(stderr);
   const [width, height, x, y] = stdout.trim().split(/\s+/).map((v) => Number.parseInt(v, 10));
   return { width, height, x, y, shot };
+}
+
+/** The bounding box of the white paper in the window: { width, height, x, y, shot }. */
+async function paperBox(desk, win, name) {
+  return paperBoxIn(await desk.screenshot(join(desk.root, `${name}.png`), win));
 }
 
 test('R turns the whole interface and fits the page into the turned stage; R twice more stands it up', async (t) => {
@@ -48,7 +42,7 @@ test('R turns the whole interface and fits the page into the turned stage; R twi
     return box.height > box.width ? box : null;
   }, { what: 'an upright page, higher than wide' });
 
-  await press(desk, win, 'r');
+  await desk.keyToWindow(win, 'r');
   // On its side, and re-fitted: a tall page in the turned stage is larger than upright.
   await waitFor(async () => {
     const box = await paperBox(desk, win, 'turned-right');
@@ -60,13 +54,14 @@ test('R turns the whole interface and fits the page into the turned stage; R twi
     return g.width === 1920 && g.height === 1080;
   }, { what: 'full screen while turned' });
 
-  await press(desk, win, 'r');
-  await waitFor(async () => {
-    const box = await paperBox(desk, win, 'turned-left');
-    return box.width > box.height * 1.2 ? box : null;
-  }, { what: 'the page still on its side, turned left' });
+  const turnedRight = await desk.waitForStillWindow(win, { name: 'turned-right' });
 
-  await press(desk, win, 'r');
+  await desk.keyToWindow(win, 'r');
+  // The other side: a new picture, drawn to the end before the next R, with the page still wide.
+  const turnedLeft = await paperBoxIn(await desk.waitForStillWindow(win, { differentFrom: turnedRight, name: 'turned-left' }));
+  assert.ok(turnedLeft.width > turnedLeft.height * 1.2, `turned left: ${JSON.stringify(turnedLeft)}`);
+
+  await desk.keyToWindow(win, 'r');
   await waitFor(async () => {
     const box = await paperBox(desk, win, 'upright-again');
     return box.height > box.width ? box : null;
