@@ -77,65 +77,84 @@
     fast = null;
   }
 
-  // The extension writes only into staging arrays of the bridge's own, which the engine then
+  // The extension writes only into a staging array of the bridge's own, which the engine then
   // pins in place; every piece is copied from there into a buffer the caller owns, which stays
-  // free to be handed to a worker (PDF.js moves a document's bytes to its worker). Each read in
-  // flight has a staging array to itself (two openings may read at once), taken from a pool
-  // and given back once its piece is copied out; the pool is let go soon after the last read.
-  // A staging array is the "one piece" a read holds besides the document.
-  const MAX_CHUNK = 33554432;
-  const ASSET_PIECE = 16777216;
+  // free to be handed to a worker (PDF.js moves a document's bytes to its worker). Pieces are
+  // small enough that the copy finds them still in the processor's cache, and each is read and
+  // copied out in one go, so no two reads ever share the array. It is let go when idle.
+  const STAGING_BYTES = 1048576;
+  const YIELD_EVERY = 16777216; // a whole file is read in stretches, letting the page work between
   const STAGING_IDLE_MS = 2000;
-  const stagingPool = [];
+  let staging = null;
   let stagingTimer = 0;
 
-  // A staging array with room for `len` bytes, or none for a length the host cannot accept
-  // (it is refused before a byte moves).
-  function takeStaging(len) {
-    const room = Number.isSafeInteger(len) && len > 0 && len <= MAX_CHUNK ? len : 0;
-    const fit = stagingPool.findIndex((array) => array.byteLength >= room);
-    return fit >= 0 ? stagingPool.splice(fit, 1)[0] : new Uint8Array(room);
-  }
-
-  function giveBackStaging(array) {
-    stagingPool.push(array);
+  function takeStaging() {
     clearTimeout(stagingTimer);
-    stagingTimer = setTimeout(() => stagingPool.splice(0), STAGING_IDLE_MS);
+    stagingTimer = setTimeout(() => (staging = null), STAGING_IDLE_MS);
+    return (staging ??= new Uint8Array(STAGING_BYTES));
   }
 
-  // One piece through the extension, handed to `use` as a view of a staging array while that
-  // array is reserved for it; null when the extension could not serve (the app scheme serves
-  // from then on).
-  async function fastPiece(args, use) {
-    const staging = takeStaging(args?.len);
-    try {
-      const room = staging.subarray(0, Number(args?.len) || 0);
-      const { kind, values } = await askFast('readChunk', JSON.stringify(args ?? {}), room);
-      if (kind === 'ok') return use(room.subarray(0, values[0]));
-      if (kind === 'refused') throw values[0];
+  // Up to `len` bytes of an approved read into `target` from `at`, through the staging array;
+  // answers the count, fewer when the file ends first. Throws the system's text.
+  function copyThrough(reader, target, at, len) {
+    const room = takeStaging();
+    let count = 0;
+    while (count < len) {
+      const got = reader.read(room.subarray(0, Math.min(room.length, len - count)), at + count);
+      if (got === 0) break;
+      target.set(room.subarray(0, got), at + count);
+      count += got;
+    }
+    return count;
+  }
+
+  // One piece through the extension into `target` (made by `makeTarget(len)` once the host has
+  // said yes); answers the count, or null when the extension could not serve (the app scheme
+  // serves from then on).
+  async function fastPiece(args, makeTarget) {
+    const sent = JSON.stringify(args ?? {});
+    const { kind, values } = await askFast('readChunk', sent);
+    if (kind === 'refused') throw values[0];
+    if (kind !== 'ok') {
       dropFast(values[0]);
       return null;
+    }
+    const reader = values[0];
+    try {
+      // The length the host approved, as it was sent.
+      const { len } = JSON.parse(sent);
+      const target = makeTarget(len);
+      return { target, count: copyThrough(reader, target, 0, len) };
     } finally {
-      giveBackStaging(staging);
+      reader.close();
     }
   }
 
   async function readChunk(args) {
-    const buffer = fast ? await fastPiece(args, (piece) => piece.slice().buffer) : null;
-    return buffer ?? readChunkByScheme(args);
+    const read = fast ? await fastPiece(args, (len) => new Uint8Array(len)) : null;
+    if (!read) return readChunkByScheme(args);
+    const { target, count } = read;
+    return count === target.length ? target.buffer : target.slice(0, count).buffer;
   }
+
+  const tooSmall = 'read_pdf_chunk: the target holds fewer than len bytes';
 
   // read_pdf_chunk into the start of `target` (a Uint8Array, at least `len` long); answers the
   // count. Saves the caller a buffer per piece.
   async function readChunkInto(args, target) {
     if (!(target instanceof Uint8Array)) throw 'read_pdf_chunk: the target must be a Uint8Array';
-    const copy = (piece) => {
-      if (piece.byteLength > target.byteLength) throw 'read_pdf_chunk: the target holds fewer than len bytes';
-      target.set(piece);
-      return piece.byteLength;
-    };
-    const count = fast ? await fastPiece(args, copy) : null;
-    return count ?? copy(new Uint8Array(await readChunkByScheme(args)));
+    const read = fast
+      ? await fastPiece(args, (len) => {
+          if (len > target.length) throw tooSmall;
+          return target;
+        })
+      : null;
+    if (read) return read.count;
+    const sent = JSON.stringify(args ?? {});
+    const bytes = new Uint8Array(await readChunkByScheme(JSON.parse(sent)));
+    if (JSON.parse(sent).len > target.length) throw tooSmall;
+    target.set(bytes);
+    return bytes.byteLength;
   }
 
   // A GET of an asset address, answering the part of a Response the reader uses. The host
@@ -157,25 +176,18 @@
     text: async () => text,
   });
 
-  // The approved file into one buffer of the size the host gave, piece by piece through the
-  // staging array, letting the page's other work in between pieces. A read failure rejects, as
-  // a broken response body does.
+  // The approved file into one buffer of the size the host gave. A read failure rejects, as a
+  // broken response body does.
   async function readAsset(size, reader) {
     try {
       const body = new Uint8Array(size);
       let offset = 0;
       while (offset < size) {
         if (offset > 0) await new Promise((resolve) => setTimeout(resolve, 0));
-        const staging = takeStaging(Math.min(size - offset, ASSET_PIECE));
-        try {
-          // Read and copied out at once: nothing else can touch the staging array meanwhile.
-          const count = reader.read(staging, offset);
-          if (count === 0) break; // the file shrank since: the body ends here
-          body.set(staging.subarray(0, count), offset);
-          offset += count;
-        } finally {
-          giveBackStaging(staging);
-        }
+        const want = Math.min(YIELD_EVERY, size - offset);
+        const count = copyThrough(reader, body, offset, want);
+        offset += count;
+        if (count < want) break; // the file shrank since: the body ends here
       }
       return offset === size ? body.buffer : body.buffer.slice(0, offset);
     } catch (e) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -62,6 +63,7 @@ bool is_byte_array(JSCValue* value) {
 // The bytes of the bridge's staging array, taken just before a read fills them. The engine pins
 // an array whose bytes are reached this way (it can never be detached or handed to a worker),
 // so only the bridge's own staging array comes here, never a buffer the page passes on.
+// Nothing of the page runs while the read fills it.
 std::span<std::uint8_t> bytes_of(JSCValue* array) {
   gsize length = 0;
   auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(array, &length));
@@ -75,71 +77,42 @@ JSCValue* argument(GPtrArray* args, guint index) {
 
 bool is_function(JSCValue* value) { return value != nullptr && jsc_value_is_function(value); }
 
-// readChunk(argsJson, staging, done)
-void read_chunk(GPtrArray* args, gpointer data) {
-  JSCValue* json = argument(args, 0);
-  JSCValue* staging = argument(args, 1);
-  JSCValue* done = argument(args, 2);
-  if (json == nullptr || !jsc_value_is_string(json) || !is_byte_array(staging) ||
-      !is_function(done)) {
-    jsc_context_throw(jsc_context_get_current(), "readChunk(argsJson, staging, done)");
-    return;
-  }
-  const auto& page = *static_cast<PageRef*>(data);
-  g_autofree char* text = jsc_value_to_string(json);
-  auto held = std::make_shared<std::pair<Value, Value>>(share_object(staging), share_object(done));
-  ask_host(page.extension, page.page_id, bp::kReadChunk, text, [held](HostAnswer answer) {
-    JSCValue* done = held->second.get();
-    if (auto* no = std::get_if<HostNo>(&answer)) return call_text(done, bp::kRefused, no->text);
-    if (auto* none = std::get_if<NoAnswer>(&answer))
-      return call_text(done, "unavailable", none->text);
-    auto& yes = std::get<HostYes>(answer);
-    const auto dest = bytes_of(held->first.get());
-    if (dest.size() < yes.len) {
-      return call_text(done, bp::kRefused,
-                       "read_pdf_chunk: the staging array holds fewer than len bytes");
-    }
-    auto count =
-        read_chunk_into(yes.file.get(), yes.offset, dest.first(static_cast<std::size_t>(yes.len)));
-    if (!count) return call_text(done, bp::kRefused, count.error());
-    JSCContext* context = jsc_value_get_context(done);
-    call(done, string_value(context, "ok"), number_value(context, static_cast<double>(*count)));
-  });
-}
-
-// One approved asset GET: the open file, read into the staging array piece by piece.
-struct AssetReader {
+// A read the host approved: its open file and the range it may be read in.
+struct ApprovedRead {
   UniqueFd file;
-  std::uint64_t size = 0;
+  std::uint64_t start = 0;  // the piece's offset, or 0 for a whole file
+  std::uint64_t len = 0;    // the piece's len, or the whole file's size
 };
-using SharedReader = std::shared_ptr<AssetReader>;
+using SharedRead = std::shared_ptr<ApprovedRead>;
 
-void free_reader(gpointer data) {
-  std::unique_ptr<SharedReader> owned(static_cast<SharedReader*>(data));
-}
+void free_read(gpointer data) { std::unique_ptr<SharedRead> owned(static_cast<SharedRead*>(data)); }
 
-// reader.read(staging, offset): the bytes from `offset` up to the size the host gave, as many
-// as the staging array holds; answers the count. Throws the system's text on a failed read.
+// reader.read(staging, done): the bytes from `done` bytes into the approved range, as many as
+// the staging array holds and the range has left; answers the count, 0 at the end of the file
+// or the range. Throws the system's text on a failed read. Positions are relative, so that a
+// range far into a file never passes through a JavaScript number.
 double reader_read(GPtrArray* args, gpointer data) {
-  auto& reader = **static_cast<SharedReader*>(data);
+  auto& read = **static_cast<SharedRead*>(data);
   JSCValue* staging = argument(args, 0);
   JSCValue* at = argument(args, 1);
   JSCContext* context = jsc_context_get_current();
-  const double offset = at != nullptr && jsc_value_is_number(at) ? jsc_value_to_double(at) : -1;
-  if (!is_byte_array(staging) || !(offset >= 0) || std::floor(offset) != offset ||
-      offset > static_cast<double>(reader.size)) {
-    jsc_context_throw(context, "reader.read(staging, offset)");
+  const double done = at != nullptr && jsc_value_is_number(at) ? jsc_value_to_double(at) : -1;
+  if (!is_byte_array(staging) || !(done >= 0) || std::floor(done) != done ||
+      done > static_cast<double>(read.len)) {
+    jsc_context_throw(context, "reader.read(staging, done)");
     return 0;
   }
-  if (reader.file.get() < 0) {
-    jsc_context_throw(context, "the asset reader is closed");
+  if (read.file.get() < 0) {
+    jsc_context_throw(context, "the reader is closed");
     return 0;
   }
-  const auto from = static_cast<std::uint64_t>(offset);
+  const auto skip = static_cast<std::uint64_t>(done);
   const auto dest = bytes_of(staging);
-  const auto room =
-      static_cast<std::size_t>(std::min<std::uint64_t>(dest.size(), reader.size - from));
-  auto count = read_chunk_into(reader.file.get(), from, dest.first(room));
+  const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(dest.size(), read.len - skip));
+  // Past the largest position there is no file: read_chunk_into answers the end there.
+  constexpr auto kLast = std::numeric_limits<std::uint64_t>::max();
+  const std::uint64_t position = read.start > kLast - skip ? kLast : read.start + skip;
+  auto count = read_chunk_into(read.file.get(), position, dest.first(room));
   if (!count) {
     jsc_context_throw(context, count.error().c_str());
     return 0;
@@ -149,7 +122,7 @@ double reader_read(GPtrArray* args, gpointer data) {
 
 // reader.close(): lets the file go at once rather than when the page drops the reader.
 void reader_close(GPtrArray*, gpointer data) {
-  (*static_cast<SharedReader*>(data))->file = UniqueFd();
+  (*static_cast<SharedRead*>(data))->file = UniqueFd();
 }
 
 template <typename Callback>
@@ -161,13 +134,36 @@ void add_function(JSCContext* context, JSCValue* object, const char* name, Callb
 }
 
 Value make_reader(JSCContext* context, HostYes yes) {
-  auto shared = std::make_shared<AssetReader>(AssetReader{std::move(yes.file), yes.len});
+  auto shared =
+      std::make_shared<ApprovedRead>(ApprovedRead{std::move(yes.file), yes.offset, yes.len});
   Value reader = adopt_object(jsc_value_new_object(context, nullptr, nullptr));
-  add_function(context, reader.get(), "read", reader_read, new SharedReader(shared), free_reader,
+  add_function(context, reader.get(), "read", reader_read, new SharedRead(shared), free_read,
                G_TYPE_DOUBLE);
-  add_function(context, reader.get(), "close", reader_close, new SharedReader(shared), free_reader,
+  add_function(context, reader.get(), "close", reader_close, new SharedRead(shared), free_read,
                G_TYPE_NONE);
   return reader;
+}
+
+// readChunk(argsJson, done)
+void read_chunk(GPtrArray* args, gpointer data) {
+  JSCValue* json = argument(args, 0);
+  JSCValue* done = argument(args, 1);
+  if (json == nullptr || !jsc_value_is_string(json) || !is_function(done)) {
+    jsc_context_throw(jsc_context_get_current(), "readChunk(argsJson, done)");
+    return;
+  }
+  const auto& page = *static_cast<PageRef*>(data);
+  g_autofree char* text = jsc_value_to_string(json);
+  auto held = std::make_shared<Value>(share_object(done));
+  ask_host(page.extension, page.page_id, bp::kReadChunk, text, [held](HostAnswer answer) {
+    JSCValue* done = held->get();
+    if (auto* no = std::get_if<HostNo>(&answer)) return call_text(done, bp::kRefused, no->text);
+    if (auto* none = std::get_if<NoAnswer>(&answer))
+      return call_text(done, "unavailable", none->text);
+    JSCContext* context = jsc_value_get_context(done);
+    call(done, string_value(context, "ok"),
+         make_reader(context, std::move(std::get<HostYes>(answer))));
+  });
 }
 
 // openAsset(address, done)

@@ -28,7 +28,9 @@ const COMPARE_CHUNKS = `
   for (const args of cases) {
     const fast = await asResult(() => __LEAFMERE__.invoke('read_pdf_chunk', args));
     const into = await asResult(async () => {
-      const target = new Uint8Array(64);
+      // Room for the piece asked for, as the reader gives it.
+      const room = Number.isSafeInteger(args.len) && args.len > 0 && args.len <= 33554432 ? args.len : 64;
+      const target = new Uint8Array(room);
       const count = await __LEAFMERE__.bytes.readChunkInto(args, target);
       return target.slice(0, count).buffer;
     });
