@@ -19,8 +19,9 @@ async function buildDragSource(folder) {
 }
 
 // Presses on the source, moves in small steps onto the target (GTK starts a drag only after
-// the pointer has moved a little with the button held) and lets go there.
-async function dragAndDrop(desk, from, to) {
+// the pointer has moved a little with the button held), keeps moving over it until `overTarget()`
+// says the target knows of the drag, and lets go there.
+async function dragAndDrop(desk, from, to, overTarget) {
   const xdo = (...args) => runTool('xdotool', args, desk.env);
   await xdo('mousemove', '--sync', String(from.x), String(from.y));
   await xdo('mousedown', '1');
@@ -29,13 +30,15 @@ async function dragAndDrop(desk, from, to) {
     const x = Math.round(from.x + ((to.x - from.x) * i) / steps);
     const y = Math.round(from.y + ((to.y - from.y) * i) / steps);
     await xdo('mousemove', String(x), String(y));
+    // Pointer motion, not a wait for state: XDND needs motions of its own over each window.
     await sleep(40);
   }
-  // A few motions over the target, so that the drag reaches it before the button is released.
-  for (let i = 0; i < 5; i++) {
-    await xdo('mousemove', String(to.x + i), String(to.y));
-    await sleep(60);
-  }
+  // Motions over the target until it shows the drag, so the drop reaches a target that knows it.
+  let nudge = 0;
+  await waitFor(async () => {
+    await xdo('mousemove', String(to.x + (nudge++ % 5)), String(to.y));
+    return overTarget();
+  }, { timeout: 30000, interval: 60, what: 'the drag over the target' });
   await xdo('mouseup', '1');
 }
 
@@ -50,12 +53,22 @@ test('a PDF dropped from another program opens in the reader', async (t) => {
   await app.waitForConsole(BOOT_DONE);
   const win = await desk.waitForWindow();
   const target = await desk.windowGeometry(win);
+  // The boot line can come before the first paint: the picture to compare with is a painted one.
+  await waitFor(async () => (await desk.windowColourCount(win)) > 50, { what: 'the start screen painted' });
+  const baseline = await desk.screenshot(join(desk.root, 'baseline.png'), win);
+  // The page's drop mask covers about a third of the window; a hover shadow is far less.
+  const masked = async () => {
+    const now = await desk.screenshot(join(desk.root, 'now.png'), win);
+    const { stderr } = await runTool('compare', ['-metric', 'AE', '-fuzz', '2%', baseline, now, 'null:']);
+    return Number.parseFloat(stderr) / (target.width * target.height) > 0.2;
+  };
 
   const source = desk.launch(['/etc/hostname', pdf], { bin: sourceBin });
   const sourceWin = await desk.waitForWindow('drag-source');
   const from = await desk.windowGeometry(sourceWin);
 
-  await dragAndDrop(desk, { x: from.x + 40, y: from.y + 40 }, { x: target.x + target.width / 2, y: target.y + target.height / 2 });
+  const middle = { x: Math.round(target.x + target.width / 2), y: Math.round(target.y + target.height / 2) };
+  await dragAndDrop(desk, { x: from.x + 40, y: from.y + 40 }, middle, masked);
   await waitFor(() => desk.readDataJson()?.recents?.[0]?.path === pdf, { timeout: 30000, what: 'the dropped PDF first in recents' });
 
   // Still the interface: the view was not navigated to the dropped file.
