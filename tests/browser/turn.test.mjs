@@ -166,10 +166,21 @@ describe('turning pages', () => {
 
   test('a slide ends turn duration + 20 ms after it starts, the duration read from --turn-ms', async () => {
     const page = await readingPage();
+    // The delays of the timers the page asks for: the slide's end is one of them. Its wall-clock
+    // span can only be longer (never shorter), by however long a busy machine keeps the page.
+    await page.evaluate(() => {
+      const plain = window.setTimeout;
+      window.__delays = [];
+      window.setTimeout = function setTimeout(fn, ms, ...args) {
+        window.__delays.push(Number(ms) || 0);
+        return plain.call(this, fn, ms, ...args);
+      };
+    });
     // Class changes of the incoming canvas, stamped on the page's own clock.
-    const slideSpan = async (key) => {
+    const slide = async (key) => {
       await page.evaluate(() => {
         window.__stamps = {};
+        window.__delays.length = 0;
         new MutationObserver((records) => {
           for (const r of records) {
             const cls = r.target.classList;
@@ -181,16 +192,21 @@ describe('turning pages', () => {
       await page.keyboard.press(key);
       await settled(page);
       const { start, end } = await page.evaluate(() => window.__stamps);
-      return end - start;
+      return { span: end - start, delays: await page.evaluate(() => [...window.__delays]) };
     };
-    const normal = await slideSpan('ArrowRight');
-    assert.ok(normal >= 319 && normal < 900, `slide lasted ${normal} ms`);
+    const endsAt = (run, ms, what) => {
+      assert.ok(run.delays.includes(ms), `${what}: the slide's end was not set ${ms} ms on (${run.delays})`);
+      assert.ok(run.span >= ms - 1, `${what}: the slide lasted ${run.span} ms, less than ${ms}`);
+    };
+    endsAt(await slide('ArrowRight'), 320, 'default');
     await page.evaluate(() => document.documentElement.style.setProperty('--turn-ms', '700ms'));
-    const slow = await slideSpan('ArrowRight');
-    assert.ok(slow >= 719 && slow < 1300, `slow slide lasted ${slow} ms`);
+    const slow = await slide('ArrowRight');
+    endsAt(slow, 720, '700ms');
+    assert.ok(!slow.delays.includes(320), `700ms: the default duration was used as well (${slow.delays})`);
     await page.evaluate(() => document.documentElement.style.setProperty('--turn-ms', 'soon'));
-    const fallback = await slideSpan('ArrowLeft');
-    assert.ok(fallback >= 319 && fallback < 900, `fallback slide lasted ${fallback} ms`);
+    const fallback = await slide('ArrowLeft');
+    endsAt(fallback, 320, 'fallback');
+    assert.ok(!fallback.delays.includes(720), `fallback: the previous duration was kept (${fallback.delays})`);
   });
 });
 
