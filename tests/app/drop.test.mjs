@@ -6,17 +6,9 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
+import { buildDragSource } from './drag-source.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
-
-async function buildDragSource(folder) {
-  const out = join(folder, 'drag-source');
-  const flags = await runTool('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']);
-  assert.equal(flags.code, 0, flags.stderr);
-  const cc = await runTool('cc', [join(REPO, 'tests', 'app', 'drag-source.c'), '-o', out, ...flags.stdout.trim().split(/\s+/)]);
-  assert.equal(cc.code, 0, cc.stderr);
-  return out;
-}
 
 // Presses on the source, moves in small steps onto the target (GTK starts a drag only after
 // the pointer has moved a little with the button held), keeps moving over it until `overTarget()`

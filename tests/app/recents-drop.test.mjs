@@ -8,6 +8,7 @@ import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
+import { buildDragSource } from './drag-source.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const FIXTURES = join(REPO, 'tests', 'fixtures', 'out');
@@ -79,16 +80,6 @@ test('two documents opened by launch join the recent list with thumbnails and sh
   assert.deepEqual(app.consoleMessages().filter((m) => m.level === 'ERROR'), []);
 });
 
-/** Builds the tiny drag source of this folder (a GTK program offering files or text). */
-async function buildDragSource(desk) {
-  const out = join(desk.root, 'drag-source');
-  const flags = await runTool('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']);
-  assert.equal(flags.code, 0, flags.stderr);
-  const cc = await runTool('cc', [join(REPO, 'tests', 'app', 'drag-source.c'), '-o', out, ...flags.stdout.trim().split(/\s+/)]);
-  assert.equal(cc.code, 0, cc.stderr);
-  return out;
-}
-
 /**
  * Presses inside the drag source (started with `args`), moves in steps along `path` (screen
  * points) with the button held, lets go at the last point, and ends the source. A point may
@@ -119,7 +110,7 @@ test('text dragged onto the window leaves no drop mask; a PDF dragged over and a
   const desk = await startDesktop();
   t.after(() => desk.stop());
   const [passing, dropped] = documents(desk, { 'passing.pdf': 'one-page.pdf', 'dropped.pdf': 'pages-12.pdf' });
-  const program = await buildDragSource(desk);
+  const program = await buildDragSource(desk.root);
 
   const app = desk.launch([]);
   const win = await desk.waitForWindow();

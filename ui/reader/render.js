@@ -47,18 +47,23 @@ export async function computeBaseScale() {
   });
 }
 
-async function drawPage(doc, num, scale) {
-  const page = await doc.getPage(num);
-  const ratio = pixelRatio(globalThis.devicePixelRatio);
-  // Rendered at the screen's density and shown at its layout size, so text stays sharp.
-  const viewport = page.getViewport({ scale: scale * ratio });
-  const size = pageCanvasGeometry(viewport.width, viewport.height, ratio);
+/** A blank page layer with the bitmap and layout sizes of `size` (a canvas geometry). */
+function pageLayerCanvas(size) {
   const canvas = document.createElement('canvas');
   canvas.className = 'page-layer';
   canvas.width = size.bitmapWidth;
   canvas.height = size.bitmapHeight;
   canvas.style.width = `${size.cssWidth}px`;
   canvas.style.height = `${size.cssHeight}px`;
+  return canvas;
+}
+
+async function drawPage(doc, num, scale) {
+  const page = await doc.getPage(num);
+  const ratio = pixelRatio(globalThis.devicePixelRatio);
+  // Rendered at the screen's density and shown at its layout size, so text stays sharp.
+  const viewport = page.getViewport({ scale: scale * ratio });
+  const canvas = pageLayerCanvas(pageCanvasGeometry(viewport.width, viewport.height, ratio));
   await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
   return canvas;
 }
@@ -97,12 +102,7 @@ function shadeSpine(ctx, spineX, width, height) {
 /** Both pages side by side on white paper, top-aligned, with the spine shaded. */
 function composeSpread(left, right) {
   const size = spreadCanvasGeometry(cssSize(left), cssSize(right));
-  const canvas = document.createElement('canvas');
-  canvas.className = 'page-layer';
-  canvas.width = size.bitmapWidth;
-  canvas.height = size.bitmapHeight;
-  canvas.style.width = `${size.cssWidth}px`;
-  canvas.style.height = `${size.cssHeight}px`;
+  const canvas = pageLayerCanvas(size);
   const ctx = canvas.getContext('2d');
   ctx.fillStyle = '#fff';
   ctx.fillRect(0, 0, size.bitmapWidth, size.bitmapHeight);
