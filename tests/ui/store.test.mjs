@@ -148,6 +148,18 @@ describe('store init', () => {
     ]);
   });
 
+  test('a data file that an editor saved with a byte-order mark keeps its history', async (t) => {
+    t.mock.timers.enable({ apis: ['setTimeout'] });
+    const { store, writes, logs } = makeStore({
+      read: '\uFEFF{"progress":{"a.pdf|1":{"page":3}},"recents":[],"settings":{},"migrated":true}',
+    });
+    await store.init();
+    assert.deepEqual(logs, []);
+    assert.deepEqual(store.data.progress, { 'a.pdf|1': { page: 3 } });
+    t.mock.timers.tick(10 * SAVE_DELAY_MS);
+    assert.deepEqual(writes, []);
+  });
+
   test('a store already migrated schedules no write and reads no legacy key', async (t) => {
     t.mock.timers.enable({ apis: ['setTimeout'] });
     const { store, writes, legacyStorage } = makeStore({

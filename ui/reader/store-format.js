@@ -50,7 +50,10 @@ export function documentKey(name, size) {
  */
 export function applyStoredText(target, text) {
   if (!text) return target;
-  const parsed = JSON.parse(text);
+  // A byte-order mark (left by an editor that saved the file) is not JSON to the page's
+  // parser, yet the host counts such a file as good and keeps no copy of it: taking it as
+  // damaged would overwrite the whole history with the defaults.
+  const parsed = JSON.parse(text.charCodeAt(0) === 0xfeff ? text.slice(1) : text);
   if (!isPlainObject(parsed)) {
     throw new TypeError(`stored data is ${parsed === null ? 'null' : Array.isArray(parsed) ? 'a list' : typeof parsed}, not an object`);
   }
