@@ -100,6 +100,10 @@ std::string time_stamp() {
 bool is_usable_content(const std::vector<std::uint8_t>& bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
+  // The JSON parser here stops at a NUL byte as if the text ended there, while the page's
+  // parser refuses the whole text: a zero-filled tail would otherwise pass as good and the
+  // history before it be overwritten with the page's defaults.
+  if (text.find('\0') != std::string_view::npos) return false;
   return is_valid_utf8(text) && nlohmann::json::accept(text);
 }
 

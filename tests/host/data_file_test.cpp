@@ -85,6 +85,7 @@ TEST_F(DataFileTest, DamagedContentIsKeptAsideOnTheNextSave) {
   } cases[] = {
       {"not UTF-8", "{\"recents\":[\"caf\xE9.pdf\"]}", true},
       {"not JSON", "{\"progress\": {\"a.pdf|10\": {\"page\": 3", false},
+      {"zero-filled tail", "{\"progress\":{}}" + std::string(3, '\0'), false},
   };
   for (const auto& c : cases) {
     fs::remove_all(folder());
