@@ -266,6 +266,35 @@ test('a long document title is cut at 40% of the window width; buttons never lea
   }
 });
 
+test('every word of the edge hint cards stays inside its card, in every language and direction', async () => {
+  const page = await staticPage();
+  const spills = await page.evaluate(async () => {
+    const { LOCALE_IDS, setLocale } = await import('./i18n.js');
+    document.getElementById('shortcutHints').classList.remove('closed');
+    const found = [];
+    for (const id of LOCALE_IDS) {
+      await setLocale(id, { silent: true });
+      for (const card of document.querySelectorAll('.edge-hint')) {
+        card.classList.add('visible');
+        const box = card.getBoundingClientRect();
+        const walker = document.createTreeWalker(card, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const range = document.createRange();
+          range.selectNodeContents(node);
+          for (const r of range.getClientRects()) {
+            // Inside the border, and inside the window, whose edge would cut the text off.
+            if (r.left < Math.max(box.left + 1, 0) - 0.5 || r.right > Math.min(box.right - 1, innerWidth) + 0.5) {
+              found.push(`${id} ${card.id}: "${node.textContent.trim()}"`);
+            }
+          }
+        }
+      }
+    }
+    return found;
+  });
+  assert.deepEqual(spills, []);
+});
+
 test('the texts written into the markup are the Chinese table\'s, and every key exists in English', async () => {
   const page = await staticPage();
   const got = await page.evaluate(async () => {
