@@ -95,6 +95,12 @@ test('text fields keep their keys except Enter and Escape', () => {
   assert.deepEqual(inField('jumpInput', 'Escape'), ['closeJumpBox', false]);
   assert.equal(inField('jumpInput', 'f'), null);
   assert.equal(shortcutFor(key('Escape'), { docOpen: false, field: 'jumpInput' }).action, 'closeJumpBox');
+  // Keys an input method is composing with stay with it: the request is not sent half-typed.
+  for (const composing of [{ isComposing: true }, { keyCode: 229 }]) {
+    for (const k of ['Enter', 'Escape']) {
+      assert.equal(shortcutFor(key(k, composing), { docOpen: true, field: 'langRequestInput' }), null, k);
+    }
+  }
 });
 
 test('Escape closes the first thing open, then leaves full screen or goes home', () => {

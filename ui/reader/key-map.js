@@ -83,6 +83,9 @@ const FIELD_KEYS = {
  */
 export function shortcutFor(e, { docOpen, field }) {
   if (field) {
+    // A key the input method is still composing with (Enter that commits a pinyin syllable,
+    // Escape that drops it) belongs to the input method, not to the box.
+    if (e.isComposing || e.keyCode === 229) return null;
     const hit = FIELD_KEYS[field]?.[e.key];
     return hit ? { args: [], prevent: false, ...hit } : null;
   }
