@@ -8,6 +8,7 @@ import { saveProgress } from './progress.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from './zone-dressing.js';
+import { repaintMounted } from './canvas-repaint.js';
 import {
   fitScale, fitColumns, pixelRatio, pageCanvasGeometry, spreadCanvasGeometry, spineShadeWidth,
 } from './view-geometry.js';
@@ -189,6 +190,7 @@ export async function showPage(num) {
   canvas.className = 'page-layer base';
   sizeHostTo(canvas);
   els.pageHost.append(canvas);
+  repaintMounted(canvas);
   renderHooks.updateRibbon();
   showIndicator();
   saveProgress();

@@ -14,6 +14,7 @@ import { turnStyle, turnDurationMs } from './turn-style.js';
 import { turnTarget } from './turn-target.js';
 import { updateRibbon } from './bookmarks.js';
 import { undressForTurn } from './zone-dressing.js';
+import { repaintMounted } from './canvas-repaint.js';
 
 export { turnStyle, turnDurationMs, applyTurnStyleLabel, toggleTurnStyle } from './turn-style.js';
 
@@ -83,6 +84,7 @@ async function slide(dir, oldCanvas, canvas) {
   canvas.className = `page-layer ${dir > 0 ? 'turn-enter-next' : 'turn-enter-prev'}`;
   sizeHostTo(canvas);
   host.appendChild(canvas);
+  repaintMounted(canvas);
   // Commit the start state, or the transition would begin at the end state and not run.
   void canvas.getBoundingClientRect();
   canvas.classList.add('turn-active', 'turn-to-center');

@@ -4,6 +4,7 @@
 
 import { els } from './dom.js';
 import { PART_ZONE_CLASSES } from './zone-geometry.js';
+import { repaintMounted } from './canvas-repaint.js';
 
 const WRAP_CLASS = 'part-zoom-wrap';
 
@@ -33,6 +34,7 @@ export function mountPageAtRest(canvas, host = els.pageHost) {
   host.style.width = canvas.style.width;
   host.style.height = canvas.style.height;
   host.append(canvas);
+  repaintMounted(canvas);
 }
 
 /**
@@ -58,6 +60,7 @@ export function mountPartZoom(section, zone, avail, host = els.pageHost) {
   section.style.transform = 'none';
   wrap.append(section);
   host.replaceChildren(wrap);
+  repaintMounted(section);
 }
 
 /**

@@ -1,0 +1,92 @@
+// Pages in the real window: a page that comes back on screen (a turn back to it, a turn forward
+// to it again, the whole page after a zone) shows its picture. The reader puts its cached canvases
+// back into the page, and the web view showed such a canvas as blank paper.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, statSync } from 'node:fs';
+import { basename, join } from 'node:path';
+import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
+
+const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
+const PDF = join(REPO, 'tests', 'fixtures', 'out', 'pages-12.pdf');
+
+/**
+ * Crops the middle of the paper out of a screenshot: the white page's box, then the band from 25 %
+ * to 60 % of its height and the middle 60 % of its width, where each page of the fixture carries
+ * its big page number, clear of the page indicator, the toasts and the edge hints.
+ */
+async function middleOfPaper(shot) {
+  const box = await runTool('convert', [
+    shot, '-fuzz', '2%', '-fill', 'black', '+opaque', '#ffffff', '-trim', '-format', '%w %h %X %Y', 'info:',
+  ]);
+  if (box.code !== 0) throw new Error(box.stderr);
+  const [w, h, x, y] = box.stdout.trim().split(/\s+/).map((v) => Number.parseInt(v, 10));
+  const crop = shot.replace(/\.png$/, '-middle.png');
+  const geometry = `${Math.round(w * 0.6)}x${Math.round(h * 0.35)}+${x + Math.round(w * 0.2)}+${y + Math.round(h * 0.25)}`;
+  const cut = await runTool('convert', [shot, '-crop', geometry, '+repage', crop]);
+  if (cut.code !== 0) throw new Error(cut.stderr);
+  return crop;
+}
+
+/** The share of dark pixels in a picture: 0 for blank paper. */
+async function ink(picture) {
+  const { stdout, code, stderr } = await runTool('convert', [
+    picture, '-colorspace', 'gray', '-threshold', '50%', '-format', '%[fx:1-mean]', 'info:',
+  ]);
+  if (code !== 0) throw new Error(stderr);
+  return Number(stdout.trim());
+}
+
+/** True when two pictures have the same size and no differing pixel. */
+async function samePicture(a, b) {
+  const { code, stderr } = await runTool('compare', ['-metric', 'AE', a, b, 'null:']);
+  return code === 0 && Number(stderr.trim()) === 0;
+}
+
+test('a page that comes back on screen is painted: turned back to, turned to again, after a zone', async (t) => {
+  assert.ok(existsSync(PDF), `${PDF} is missing: run node tests/fixtures/make-fixtures.mjs`);
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const app = desk.launch([PDF]);
+  const win = await desk.waitForWindow();
+  await app.waitForConsole(BOOT_DONE);
+  const key = `${basename(PDF)}|${statSync(PDF).size}`;
+  const savedPage = () => desk.readDataJson()?.progress?.[key]?.page;
+  await waitFor(() => savedPage() === 1, { timeout: 30000, what: 'the document open' });
+  // The opening goes full screen; the re-fit after it draws the first page afresh.
+  await waitFor(async () => {
+    const g = await desk.windowGeometry(win);
+    return g.width === 1920 && g.height === 1080;
+  }, { what: 'full screen after the opening' });
+
+  let shots = 0;
+  const middleNow = async (name) => middleOfPaper(await desk.screenshot(join(desk.root, `${name}-${++shots}.png`), win));
+  /** The middle of page `page` once it is on screen with ink on it. */
+  const firstSight = (page, name) => waitFor(async () => {
+    if (savedPage() !== page) return null;
+    const settled = await desk.waitForStillWindow(win, { name });
+    const middle = await middleOfPaper(settled);
+    return (await ink(middle)) > 0.002 ? middle : null;
+  }, { what: `page ${page} painted` });
+  /** Waits until the middle of the paper shows `reference` again. */
+  const seenAgain = (page, reference, what) => waitFor(async () => {
+    if (savedPage() !== page) return null;
+    return (await samePicture(reference, await middleNow(what))) ? true : null;
+  }, { timeout: 15000, what });
+
+  const one = await firstSight(1, 'page-1');
+  await desk.keyToWindow(win, 'Next');
+  const two = await firstSight(2, 'page-2');
+  assert.ok(!(await samePicture(one, two)), 'pages 1 and 2 differ where they are compared');
+
+  await desk.keyToWindow(win, 'Prior');
+  await seenAgain(1, one, 'page 1 painted after a turn back to it');
+  await desk.keyToWindow(win, 'Next');
+  await seenAgain(2, two, 'page 2 painted after a turn forward to it again');
+
+  const whole = await desk.waitForStillWindow(win, { name: 'before-zone' });
+  await desk.keyToWindow(win, 'u');
+  await desk.waitForStillWindow(win, { name: 'zone', differentFrom: whole });
+  await desk.keyToWindow(win, 'u');
+  await seenAgain(2, two, 'page 2 painted when the zone is left for the kept whole page');
+});
