@@ -266,7 +266,7 @@ test('a long document title is cut at 40% of the window width; buttons never lea
   }
 });
 
-test('every word of the edge hint cards stays inside its card, in every language and direction', async () => {
+test('every word of the edge hint cards stays whole and inside its card, in every language and direction', async () => {
   const page = await staticPage();
   const spills = await page.evaluate(async () => {
     const { LOCALE_IDS, setLocale } = await import('./i18n.js');
@@ -286,6 +286,14 @@ test('every word of the edge hint cards stays inside its card, in every language
             if (r.left < Math.max(box.left + 1, 0) - 0.5 || r.right > Math.min(box.right - 1, innerWidth) + 0.5) {
               found.push(`${id} ${card.id}: "${node.textContent.trim()}"`);
             }
+          }
+          // And whole: no word is split across two lines ("PREVIO" / "US").
+          for (const word of node.textContent.matchAll(/\S+/g)) {
+            const piece = document.createRange();
+            piece.setStart(node, word.index);
+            piece.setEnd(node, word.index + word[0].length);
+            const tops = new Set([...piece.getClientRects()].map((r) => Math.round(r.top)));
+            if (tops.size > 1) found.push(`${id} ${card.id}: "${word[0]}" split`);
           }
         }
       }
