@@ -303,6 +303,32 @@ test('every word of the edge hint cards stays whole and inside its card, in ever
   assert.deepEqual(spills, []);
 });
 
+test('key caps read as written in right-to-left languages: "Esc ×2" does not turn into "2×"', async () => {
+  const page = await staticPage();
+  const reversed = await page.evaluate(async () => {
+    const { setLocale } = await import('./i18n.js');
+    const found = [];
+    for (const id of ['ar', 'ur']) {
+      await setLocale(id, { silent: true });
+      for (const cap of document.querySelectorAll('kbd')) {
+        const text = cap.firstChild;
+        if (!text || text.nodeType !== Node.TEXT_NODE || text.length < 2) continue;
+        // Each character's box starts to the right of the one before it.
+        const lefts = [];
+        for (let i = 0; i < text.length; i += 1) {
+          const range = document.createRange();
+          range.setStart(text, i);
+          range.setEnd(text, i + 1);
+          lefts.push(range.getBoundingClientRect().left);
+        }
+        if (lefts.some((x, i) => i > 0 && x <= lefts[i - 1])) found.push(`${id}: "${text.data}"`);
+      }
+    }
+    return found;
+  });
+  assert.deepEqual(reversed, []);
+});
+
 test('the texts written into the markup are the Chinese table\'s, and every key exists in English', async () => {
   const page = await staticPage();
   const got = await page.evaluate(async () => {
