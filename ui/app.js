@@ -14,6 +14,7 @@ import { installHome } from './reader/home.js';
 import { attachDropListeners } from './reader/drop.js';
 import { attachViewControls } from './reader/view-controls.js';
 import { installChrome } from './reader/chrome.js';
+import { watchTopbarHeight } from './reader/topbar-room.js';
 
 bindElements();
 attachStoreFlushTriggers();
@@ -26,6 +27,7 @@ installHome();
 attachDropListeners();
 attachViewControls();
 installChrome();
+watchTopbarHeight();
 
 // Listeners of the buttons, the file input, drag and drop, "open-pdf", the stage, keyboard,
 // wheel, pointer, resize and full screen: one attach call per module, added as they land.

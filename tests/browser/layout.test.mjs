@@ -4,7 +4,8 @@
 // loading, so these checks see the document and the style sheet alone.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch } from './harness.mjs';
+import { launch, openApp } from './harness.mjs';
+import { installFakeBridge } from './fake-bridge.mjs';
 
 let session;
 
@@ -350,4 +351,60 @@ test('the texts written into the markup are the Chinese table\'s, and every key 
   assert.deepEqual(got.problems, []);
   assert.equal(got.lang, 'zh-CN');
   assert.equal(got.title, 'Leafmere');
+});
+
+/** Boxes of the top bar and the layers that must stay clear of it, in a booted page. */
+function barAndNeighbours(page) {
+  return page.evaluate(async () => {
+    const { showToast } = await import('/reader/toast.js');
+    showToast('A toast');
+    const box = (el) => {
+      const r = el.getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width };
+    };
+    const buttons = [...document.querySelectorAll('.topbar-right > :not([hidden])')].map(box);
+    return {
+      bar: box(document.getElementById('topbar')),
+      title: box(document.querySelector('.start-title')),
+      scrollTop: document.getElementById('startScreen').scrollTop,
+      toast: box(document.getElementById('toast')),
+      docTitle: box(document.getElementById('docTitle')),
+      buttons,
+    };
+  });
+}
+
+// Inside the host (version label shown) with a full recent grid, English labels wrap the bar's
+// buttons onto further rows at the default width and on a narrow window: the start screen's
+// first line and the toast keep below the bar however many rows it has.
+const PIXEL = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
+const twelveRecents = Array.from({ length: 12 }, (_, i) => ({
+  path: `/docs/book-${i + 1}.pdf`, name: `book-${i + 1}.pdf`, ts: 1000 - i, size: 1000, thumb: PIXEL,
+}));
+for (const viewport of [{ width: 1100, height: 800 }, { width: 640, height: 480 }]) {
+  test(`${viewport.width}×${viewport.height}, English: the start title and the toast lie below a wrapped top bar`, async () => {
+    const page = await session.newPage({ viewport, locale: 'en-US' });
+    await installFakeBridge(page, {
+      version: '2.8.8',
+      data: JSON.stringify({ progress: {}, recents: twelveRecents, settings: { locale: 'en' }, migrated: true }),
+    });
+    assert.equal(await openApp(page, session), 'done');
+    const got = await barAndNeighbours(page);
+    assert.ok(got.bar.bottom > 46, `the buttons wrapped (bar ${got.bar.bottom} high)`);
+    assert.equal(got.scrollTop, 0);
+    assert.ok(got.title.top >= got.bar.bottom, `title at ${got.title.top}, bar ends at ${got.bar.bottom}`);
+    assert.ok(got.toast.top >= got.bar.bottom + 18 - 0.5, `toast at ${got.toast.top}, bar ends at ${got.bar.bottom}`);
+  });
+}
+
+test('reading at the default width, the top bar keeps room for the document name', async () => {
+  const page = await session.newPage({ locale: 'en-US' });
+  assert.equal(await openApp(page, session, '?file=/fixtures/pages-12.pdf'), 'done');
+  await page.waitForFunction(() => document.getElementById('startScreen').classList.contains('closed'));
+  const { docTitle, buttons } = await barAndNeighbours(page);
+  assert.ok(docTitle.width >= 100, `document name ${docTitle.width} wide`);
+  for (const b of buttons) {
+    const apart = docTitle.right <= b.left + 0.5 || b.bottom <= docTitle.top + 0.5 || docTitle.bottom <= b.top + 0.5;
+    assert.ok(apart, `the name ${JSON.stringify(docTitle)} clear of ${JSON.stringify(b)}`);
+  }
 });

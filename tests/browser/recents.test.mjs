@@ -31,7 +31,7 @@ after(async () => { await session?.close(); });
  * A hosted page whose "files" under /docs/ are served from memory (the fake bridge reads a path
  * by fetching it). `hits` lists every path the page or the fake host fetched.
  */
-async function hostedPage(recents) {
+async function hostedPage(recents, settings = {}) {
   const page = await session.newPage();
   page.hits = [];
   await page.route('**/docs/**', (route) => {
@@ -40,7 +40,7 @@ async function hostedPage(recents) {
     const body = docs.get(url.pathname);
     return body ? route.fulfill({ status: 200, contentType: 'application/pdf', body }) : route.fulfill({ status: 404 });
   });
-  const data = JSON.stringify({ progress: {}, recents, settings: {}, migrated: true });
+  const data = JSON.stringify({ progress: {}, recents, settings, migrated: true });
   await installFakeBridge(page, { data });
   assert.equal(await openApp(page, session), 'done');
   return page;
@@ -141,6 +141,21 @@ test('a card whose file is gone says so on click and disappears; an opened docum
   await page.evaluate(() => document.querySelector('.recent-card[title="/docs/a4.pdf"]').click());
   await page.waitForFunction(() => JSON.parse(window.__fakeBridge.saved.at(-1)).recents[0].path === '/docs/a4.pdf');
   assert.deepEqual(await imageSize(page, (await lastSaved(page)).recents[0].thumb), [140, 199]);
+});
+
+test('under a right-to-left language each name reads in its own direction, its beginning in view', async () => {
+  const latin = 'Book 1 with a fairly long title that cannot fit under its card.pdf';
+  const arabic = 'كتاب طويل العنوان جدا لا يتسع تحت بطاقته.pdf';
+  const page = await hostedPage([
+    { path: '/books/latin.pdf', name: latin, ts: 2, thumb: PNG_1x1 },
+    { path: '/books/arabic.pdf', name: arabic, ts: 1, thumb: PNG_1x1 },
+  ], { locale: 'ar' });
+  assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+  const names = await page.evaluate(() => [...document.querySelectorAll('#recentList .recent-name')].map((el) => ({
+    text: el.textContent, direction: getComputedStyle(el).direction, cut: el.scrollWidth > el.clientWidth,
+  })));
+  // A Latin name under the right-to-left page keeps its start and loses its end to the ellipsis.
+  assert.deepEqual(names, [{ text: latin, direction: 'ltr', cut: true }, { text: arabic, direction: 'rtl', cut: true }]);
 });
 
 test('a recent list that is not a list renders empty; in a plain browser the section never shows', async () => {

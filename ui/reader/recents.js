@@ -83,6 +83,9 @@ function buildCard(record) {
   card.title = path;
   const label = document.createElement('span');
   label.className = 'recent-name';
+  // A name reads in its own direction: under Arabic or Urdu a Latin name would otherwise lose
+  // its beginning to the ellipsis, and a row of such names all look alike.
+  label.dir = 'auto';
   label.textContent = typeof record.name === 'string' && record.name !== '' ? record.name : fileNameOf(path);
   card.append(thumbElement(record), label);
   // The path the record had when the card was built, whatever the list holds by the click.
