@@ -31,6 +31,7 @@ const homeView = (page) => page.evaluate(async () => {
     host: [host.children.length, host.className, host.style.width, host.style.height, host.style.overflow],
     body: [document.body.classList.contains('rot90'), document.body.classList.contains('rot270')],
     zoomLabel: document.getElementById('btnZoomReset').textContent,
+    toastFaded: document.getElementById('toast').classList.contains('fade-out'),
     state: {
       pdfDoc: state.pdfDoc, docId: state.docId, currentPage: state.currentPage, userZoom: state.userZoom,
       rotation: state.rotation, partZoom: state.partZoom, partZoomBaseCanvas: state.partZoomBaseCanvas,
@@ -48,6 +49,7 @@ const HOME = {
   host: [0, '', '', '', ''],
   body: [false, false],
   zoomLabel: 'Zoom 100%',
+  toastFaded: true,
   state: {
     pdfDoc: null, docId: null, currentPage: 1, userZoom: 1, rotation: 0, partZoom: null,
     partZoomBaseCanvas: null, pdfPreSpread: false, cached: 0,

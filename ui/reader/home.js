@@ -9,6 +9,7 @@ import { invalidateRenders } from './render-cache.js';
 import { retireDocument } from './pdf-documents.js';
 import { cleanupPartZoomDom } from './zone-dressing.js';
 import { renderRecents } from './recents.js';
+import { dismissToast } from './toast.js';
 
 const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
 const CLOSING_PANELS = ['outlinePanel', 'bookmarkPanel', 'jumpBox'];
@@ -71,6 +72,9 @@ function showStartScreen() {
   els.topbar?.classList.add('hidden-doc');
   els.topbar?.classList.remove('show');
   if (els.docTitle) els.docTitle.textContent = '';
+  // A message about the document left behind ("Esc again for home", a zone or page toast) no
+  // longer applies on the start screen.
+  dismissToast();
   for (const id of DOC_BUTTONS) {
     const button = $(id);
     if (button) button.disabled = true;

@@ -18,3 +18,10 @@ export function showToast(msg, ms = TOAST_DEFAULT_MS) {
     toast.classList.add('fade-out');
   }, ms);
 }
+
+/** Fades the toast now, whatever time it had left. */
+export function dismissToast() {
+  clearTimeout(fadeTimer);
+  fadeTimer = null;
+  (els.toast ?? $('toast'))?.classList.add('fade-out');
+}
