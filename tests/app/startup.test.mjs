@@ -24,6 +24,24 @@ function consoleProblems(app) {
     .map((m) => `${m.level} ${m.text} (${m.source}:${m.line})`);
 }
 
+/**
+ * Screenshots of window `win` until it shows more than one colour (the interface has painted);
+ * answers the colours of the single-colour frames seen before that, as "srgb(r,g,b)".
+ */
+async function coloursBeforeFirstPaint(desk, win) {
+  const seen = new Set();
+  const path = join(desk.root, 'first-frames.png');
+  await waitFor(async () => {
+    await desk.screenshot(path, win);
+    const { stdout } = await runTool('convert', [path, '-format', '%k %[pixel:p{5,5}]', 'info:']);
+    const [count, colour] = stdout.trim().split(' ');
+    if (Number(count) > 1) return true;
+    seen.add(colour);
+    return false;
+  }, { timeout: 20000, interval: 20, what: 'a painted start screen' });
+  return [...seen];
+}
+
 async function waitForRecent(desk, path) {
   return waitFor(() => desk.readDataJson()?.recents?.[0]?.path === path, { timeout: 30000, what: `${path} first in recents` });
 }
@@ -38,9 +56,10 @@ test('the first start shows one painted 1100×800 window; a second start only fo
   assert.equal(geometry.width, 1100);
   assert.equal(geometry.height, 800);
 
+  // Until the interface paints, the window is the paper of the start screen, never the theme's
+  // grey; WebKit paints a moment after the page is ready, in more than one colour.
+  for (const colour of await coloursBeforeFirstPaint(desk, win)) assert.equal(colour, 'srgb(244,236,216)');
   await app.waitForConsole(BOOT_DONE);
-  // WebKit paints a moment after the page is ready: the start screen is more than one colour.
-  await waitFor(async () => (await desk.windowColourCount(win)) > 1, { timeout: 20000, what: 'a painted start screen' });
 
   await t.test('a second start without a document exits 0 and changes nothing', async () => {
     const before = desk.readDataText();
