@@ -357,7 +357,8 @@ test('the texts written into the markup are the Chinese table\'s, and every key 
 function barAndNeighbours(page) {
   return page.evaluate(async () => {
     const { showToast } = await import('/reader/toast.js');
-    showToast('A toast');
+    // A file name without any break opportunity, as a failed opening names it.
+    showToast(`Cannot open ${'Annual_Report_of_the_Regional_Committee_'.repeat(4)}final.pdf: missing or unreadable`);
     const box = (el) => {
       const r = el.getBoundingClientRect();
       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width };
@@ -368,6 +369,7 @@ function barAndNeighbours(page) {
       title: box(document.querySelector('.start-title')),
       scrollTop: document.getElementById('startScreen').scrollTop,
       toast: box(document.getElementById('toast')),
+      toastFits: document.getElementById('toast').scrollWidth <= document.getElementById('toast').clientWidth,
       docTitle: box(document.getElementById('docTitle')),
       buttons,
     };
@@ -382,7 +384,7 @@ const twelveRecents = Array.from({ length: 12 }, (_, i) => ({
   path: `/docs/book-${i + 1}.pdf`, name: `book-${i + 1}.pdf`, ts: 1000 - i, size: 1000, thumb: PIXEL,
 }));
 for (const viewport of [{ width: 1100, height: 800 }, { width: 640, height: 480 }]) {
-  test(`${viewport.width}×${viewport.height}, English: the start title and the toast lie below a wrapped top bar`, async () => {
+  test(`${viewport.width}×${viewport.height}, English: the start title and the toast lie below a wrapped top bar; a long name stays in the toast`, async () => {
     const page = await session.newPage({ viewport, locale: 'en-US' });
     await installFakeBridge(page, {
       version: '2.8.8',
@@ -394,6 +396,7 @@ for (const viewport of [{ width: 1100, height: 800 }, { width: 640, height: 480 
     assert.equal(got.scrollTop, 0);
     assert.ok(got.title.top >= got.bar.bottom, `title at ${got.title.top}, bar ends at ${got.bar.bottom}`);
     assert.ok(got.toast.top >= got.bar.bottom + 18 - 0.5, `toast at ${got.toast.top}, bar ends at ${got.bar.bottom}`);
+    assert.ok(got.toastFits && got.toast.right <= viewport.width, `the long name kept inside the toast ${JSON.stringify(got.toast)}`);
   });
 }
 
