@@ -411,3 +411,30 @@ test('reading at the default width, the top bar keeps room for the document name
     assert.ok(apart, `the name ${JSON.stringify(docTitle)} clear of ${JSON.stringify(b)}`);
   }
 });
+
+test('under right-to-left each toast reads in its own direction: a Latin notice keeps its ellipsis at the end', async () => {
+  const page = await staticPage();
+  const cases = [
+    // [text, first piece, last piece, the last piece's side]
+    ['Big scan 70.pdf · 70 MB…', 'Big', '…', 'right'],
+    ['تعذّر فتح book.pdf: الملف غير موجود', 'تعذّر', 'موجود', 'left'],
+  ];
+  for (const [text, first, last, side] of cases) {
+    const got = await page.evaluate(([t, a, b]) => {
+      document.documentElement.dir = 'rtl';
+      const toast = document.getElementById('toast');
+      toast.textContent = t;
+      toast.classList.remove('fade-out');
+      const node = toast.firstChild;
+      const x = (piece) => {
+        const range = document.createRange();
+        range.setStart(node, t.indexOf(piece));
+        range.setEnd(node, t.indexOf(piece) + piece.length);
+        return range.getBoundingClientRect().left;
+      };
+      return { first: x(a), last: x(b) };
+    }, [text, first, last]);
+    if (side === 'right') assert.ok(got.last > got.first, `${text}: ${JSON.stringify(got)}`);
+    else assert.ok(got.last < got.first, `${text}: ${JSON.stringify(got)}`);
+  }
+});
