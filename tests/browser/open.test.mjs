@@ -432,6 +432,13 @@ test('reading by path: one request, the chunked fallback, and the failures', asy
   // Whatever the engine makes of the trailing zeros, the opening ends in a shown document or a message.
   await page.waitForFunction(() => document.getElementById('docTitle').textContent === 'padded.pdf'
     || document.getElementById('toast').textContent.startsWith('Cannot open'), null, { timeout: 60000 });
+  // Once the opening is over (the document joined the recent ones, or failed), the notice of the
+  // read no longer stands over its outcome.
+  await page.waitForFunction(() => window.__saved?.recents?.some((r) => r.path === '/fixtures/padded.pdf')
+    || document.getElementById('toast').textContent.startsWith('Cannot open'), null, { timeout: 60000 });
+  const toast = await page.evaluate(() => [document.getElementById('toast').textContent,
+    document.getElementById('toast').classList.contains('fade-out')]);
+  assert.ok(toast[0] !== 'padded.pdf · 64 MB…' || toast[1], `toast ${JSON.stringify(toast)}`);
 });
 
 test('the Open button: the dialog\'s choice opens, a cancel does nothing, a failed dialog falls back to the file chooser', async () => {

@@ -6,7 +6,7 @@ import { state } from './state.js';
 import { els, $ } from './dom.js';
 import { IS_HOSTED, host, invoke } from './env.js';
 import { MAX_BYTES, INLINE_OPEN_MAX } from './constants.js';
-import { showToast } from './toast.js';
+import { showToast, dismissToastIfShowing } from './toast.js';
 import { findAction } from './actions.js';
 import { t } from '../i18n.js';
 import { store } from './store.js';
@@ -103,6 +103,9 @@ export async function openPath(path) {
   // The thumbnail is taken from this very document, even if another has replaced it meanwhile,
   // so the opening's hold on it passes to the recent entry's work.
   const doc = await openDocument(bytes, name, sizeBytes, { keepHold: true });
+  // The read is over and its outcome shown: the notice would otherwise stay over the first page
+  // for seconds (a message that replaced it stays).
+  if (sizeBytes > INLINE_OPEN_MAX) dismissToastIfShowing(longReadNotice(name, sizeBytes));
   if (!doc) return;
   finishOpenRecent(path, name, sizeBytes, doc).finally(() => releaseDocument(doc));
 }

@@ -25,3 +25,9 @@ export function dismissToast() {
   fadeTimer = null;
   (els.toast ?? $('toast'))?.classList.add('fade-out');
 }
+
+/** Fades the toast now if it still shows `msg`; a later message stays. */
+export function dismissToastIfShowing(msg) {
+  const toast = els.toast ?? $('toast');
+  if (toast && !toast.classList.contains('fade-out') && toast.textContent === String(msg)) dismissToast();
+}
