@@ -400,7 +400,7 @@ for (const viewport of [{ width: 1100, height: 800 }, { width: 640, height: 480 
   });
 }
 
-test('reading at the default width, the top bar keeps room for the document name', async () => {
+test('reading at the default width, the top bar keeps room for the document name; the jump box stays below the bar', async () => {
   const page = await session.newPage({ locale: 'en-US' });
   assert.equal(await openApp(page, session, '?file=/fixtures/pages-12.pdf'), 'done');
   await page.waitForFunction(() => document.getElementById('startScreen').classList.contains('closed'));
@@ -410,6 +410,14 @@ test('reading at the default width, the top bar keeps room for the document name
     const apart = docTitle.right <= b.left + 0.5 || b.bottom <= docTitle.top + 0.5 || docTitle.bottom <= b.top + 0.5;
     assert.ok(apart, `the name ${JSON.stringify(docTitle)} clear of ${JSON.stringify(b)}`);
   }
+  await page.keyboard.press('Control+g');
+  await page.mouse.move(550, 10);
+  await page.waitForSelector('#topbar.show');
+  const { bar, jump } = await page.evaluate(() => ({
+    bar: document.getElementById('topbar').getBoundingClientRect().bottom,
+    jump: document.getElementById('jumpBox').getBoundingClientRect().top,
+  }));
+  assert.ok(jump >= Math.max(60, bar + 14) - 0.5, `jump box at ${jump}, bar ends at ${bar}`);
 });
 
 test('under right-to-left each toast reads in its own direction: a Latin notice keeps its ellipsis at the end', async () => {

@@ -102,6 +102,12 @@ describe('bookmarks', () => {
     await waitForSettledView(page);
     assert.equal(await currentPage(page), 9);
     assert.equal(await isClosed(page, 'bookmarkPanel'), true);
+    // Slid out, it is out of reach of the keyboard too: its buttons take no focus.
+    await page.waitForFunction(() => {
+      const button = document.querySelector('#bookmarkPanel button');
+      button.focus();
+      return document.activeElement !== button;
+    });
     assert.equal(await page.locator('#pageHost .bookmark-ribbon').count(), 1);
 
     await clickBar(page, 'btnBookmarks');
@@ -135,7 +141,7 @@ describe('bookmarks', () => {
 describe('outline', () => {
   test('three levels in depth-first order, indented by level; an entry shows its page', async () => {
     const page = await appPage('outline.pdf');
-    await page.waitForSelector('#outlineList .outline-item');
+    await page.waitForSelector('#outlineList .outline-item', { state: 'attached' });
     const entries = await page.$$eval('#outlineList .outline-item', (items) =>
       items.map((b) => [b.textContent, getComputedStyle(b).paddingLeft]));
     assert.deepEqual(entries, [
@@ -155,10 +161,10 @@ describe('outline', () => {
 
   test('an entry without a title, and a document without an outline', async () => {
     const untitled = await appPage('outline-untitled.pdf');
-    await untitled.waitForSelector('#outlineList .outline-item');
+    await untitled.waitForSelector('#outlineList .outline-item', { state: 'attached' });
     assert.deepEqual(await untitled.locator('#outlineList .outline-item').allTextContents(), ['(untitled)', 'Last page']);
     const plain = await appPage('pages-12.pdf');
-    await plain.waitForSelector('#outlineList .outline-empty');
+    await plain.waitForSelector('#outlineList .outline-empty', { state: 'attached' });
     assert.equal(await plain.textContent('#outlineList'), 'This PDF has no built-in outline');
   });
 });
