@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-leafmere_install_packages "${LEAFMERE_APT_BUILD[@]}"
+leafmere_install_packages "${LEAFMERE_APT_BUILD[@]}" "${LEAFMERE_APT_RUN[@]}"
 leafmere_npm
 leafmere_build build
 cd - >/dev/null

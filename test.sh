@@ -5,7 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-leafmere_install_packages "${LEAFMERE_APT_BUILD[@]}" "${LEAFMERE_APT_TEST[@]}" || { echo "install failed"; exit 1; }
+leafmere_install_packages "${LEAFMERE_APT_BUILD[@]}" "${LEAFMERE_APT_RUN[@]}" "${LEAFMERE_APT_TEST[@]}" || { echo "install failed"; exit 1; }
 leafmere_npm || { echo "npm ci failed"; exit 1; }
 export LEAFMERE_WERROR=${LEAFMERE_WERROR:-$([ "${CI:-}" = true ] && echo ON || echo OFF)}
 leafmere_build build || { echo "build failed"; echo "0 passed, 1 failed"; exit 1; }

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
-leafmere_install_packages "${LEAFMERE_APT_BUILD[@]}" "${LEAFMERE_APT_TEST[@]}" "${LEAFMERE_APT_BENCH[@]}" libx11-dev libxtst-dev
+leafmere_install_packages "${LEAFMERE_APT_BUILD[@]}" "${LEAFMERE_APT_RUN[@]}" "${LEAFMERE_APT_TEST[@]}" "${LEAFMERE_APT_BENCH[@]}" libx11-dev libxtst-dev
 leafmere_npm
 build_dir=${LEAFMERE_BUILD_DIR:-build}
 leafmere_build "$build_dir"

@@ -6,6 +6,9 @@ LEAFMERE_APT_BUILD=(build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-
 LEAFMERE_APT_TEST=(libgtest-dev googletest xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
   chromium qpdf xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils appstream desktop-file-utils
   xdg-utils libglib2.0-bin file)
+# ./run.sh: fonts for the interface's scripts that a plain Debian lacks (Devanagari for Hindi,
+# Bengali, Nastaliq for Urdu); without them those languages show as empty boxes.
+LEAFMERE_APT_RUN=(fonts-noto-core)
 # bench/run.sh: the native reference renderer, the command timer and peak-memory reports.
 LEAFMERE_APT_BENCH=(mupdf-tools hyperfine time)
 

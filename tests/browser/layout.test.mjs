@@ -376,9 +376,9 @@ function barAndNeighbours(page) {
   });
 }
 
-// Inside the host (version label shown) with a full recent grid, English labels wrap the bar's
-// buttons onto further rows at the default width and on a narrow window: the start screen's
-// first line and the toast keep below the bar however many rows it has.
+// Inside the host (version label shown) with a full recent grid, English labels may wrap the
+// bar's buttons onto further rows at the default width and do on a narrow window: the start
+// screen's first line and the toast keep below the bar however many rows it has.
 const PIXEL = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
 const twelveRecents = Array.from({ length: 12 }, (_, i) => ({
   path: `/docs/book-${i + 1}.pdf`, name: `book-${i + 1}.pdf`, ts: 1000 - i, size: 1000, thumb: PIXEL,
@@ -392,7 +392,8 @@ for (const viewport of [{ width: 1100, height: 800 }, { width: 640, height: 480 
     });
     assert.equal(await openApp(page, session), 'done');
     const got = await barAndNeighbours(page);
-    assert.ok(got.bar.bottom > 46, `the buttons wrapped (bar ${got.bar.bottom} high)`);
+    // At 1100 the English bar wraps or not depending on the machine's fonts; at 640 it always does.
+    if (viewport.width < 800) assert.ok(got.bar.bottom > 46, `the buttons wrapped (bar ${got.bar.bottom} high)`);
     assert.equal(got.scrollTop, 0);
     assert.ok(got.title.top >= got.bar.bottom, `title at ${got.title.top}, bar ends at ${got.bar.bottom}`);
     assert.ok(got.toast.top >= got.bar.bottom + 18 - 0.5, `toast at ${got.toast.top}, bar ends at ${got.bar.bottom}`);
