@@ -4,12 +4,10 @@
 // Ctrl+1 back. And the language: the system's (LANGUAGE) at first, the selector's after a restart.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, statSync } from 'node:fs';
-import { basename, join } from 'node:path';
-import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
+import { startDesktop, waitFor, runTool } from './harness.mjs';
+import { readDocument } from './reading.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
-const PDF = join(REPO, 'tests', 'fixtures', 'out', 'pages-12.pdf');
 
 /** The window manager's state words for the window: "fullscreen", "maximized". */
 async function wmState(desk, win) {
@@ -31,17 +29,6 @@ async function waitForWindowState(desk, win, check, what) {
   } catch (err) {
     throw new Error(`${err.message}; the window was last ${JSON.stringify(last)}`);
   }
-}
-
-/** Starts the reader on pages-12.pdf and waits until the document is open. */
-async function readDocument(desk) {
-  assert.ok(existsSync(PDF), `${PDF} is missing: run node tests/fixtures/make-fixtures.mjs`);
-  const app = desk.launch([PDF]);
-  const win = await desk.waitForWindow();
-  await app.waitForConsole(BOOT_DONE);
-  const key = `${basename(PDF)}|${statSync(PDF).size}`;
-  await waitFor(() => desk.readDataJson()?.progress?.[key], { timeout: 30000, what: 'the document open' });
-  return { app, win };
 }
 
 test('one display: the opening, F11, F and Escape switch full screen; Ctrl+2 moves nothing', async (t) => {

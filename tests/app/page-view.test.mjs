@@ -3,24 +3,17 @@
 // back into the page, and the web view showed such a canvas as blank paper.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, statSync } from 'node:fs';
-import { basename, join } from 'node:path';
-import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
-
-const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
-const PDF = join(REPO, 'tests', 'fixtures', 'out', 'pages-12.pdf');
+import { join } from 'node:path';
+import { startDesktop, waitFor, runTool } from './harness.mjs';
+import { paperBoxIn, readDocument } from './reading.mjs';
 
 /**
- * Crops the middle of the paper out of a screenshot: the white page's box, then the band from 25 %
- * to 60 % of its height and the middle 60 % of its width, where each page of the fixture carries
- * its big page number, clear of the page indicator, the toasts and the edge hints.
+ * Crops the middle of the paper out of a screenshot: the band from 25 % to 60 % of the white
+ * page's height and the middle 60 % of its width, where each page of the fixture carries its big
+ * page number, clear of the page indicator, the toasts and the edge hints.
  */
 async function middleOfPaper(shot) {
-  const box = await runTool('convert', [
-    shot, '-fuzz', '2%', '-fill', 'black', '+opaque', '#ffffff', '-trim', '-format', '%w %h %X %Y', 'info:',
-  ]);
-  if (box.code !== 0) throw new Error(box.stderr);
-  const [w, h, x, y] = box.stdout.trim().split(/\s+/).map((v) => Number.parseInt(v, 10));
+  const { width: w, height: h, x, y } = await paperBoxIn(shot);
   const crop = shot.replace(/\.png$/, '-middle.png');
   const geometry = `${Math.round(w * 0.6)}x${Math.round(h * 0.35)}+${x + Math.round(w * 0.2)}+${y + Math.round(h * 0.25)}`;
   const cut = await runTool('convert', [shot, '-crop', geometry, '+repage', crop]);
@@ -44,15 +37,10 @@ async function samePicture(a, b) {
 }
 
 test('a page that comes back on screen is painted: turned back to, turned to again, after a zone', async (t) => {
-  assert.ok(existsSync(PDF), `${PDF} is missing: run node tests/fixtures/make-fixtures.mjs`);
   const desk = await startDesktop();
   t.after(() => desk.stop());
-  const app = desk.launch([PDF]);
-  const win = await desk.waitForWindow();
-  await app.waitForConsole(BOOT_DONE);
-  const key = `${basename(PDF)}|${statSync(PDF).size}`;
-  const savedPage = () => desk.readDataJson()?.progress?.[key]?.page;
-  await waitFor(() => savedPage() === 1, { timeout: 30000, what: 'the document open' });
+  const { win, savedPage } = await readDocument(desk);
+  await waitFor(() => savedPage() === 1, { what: 'the first page shown' });
   // The opening goes full screen; the re-fit after it draws the first page afresh.
   await waitFor(async () => {
     const g = await desk.windowGeometry(win);

@@ -3,23 +3,9 @@
 // stands it upright again in the window's own size.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, statSync } from 'node:fs';
-import { basename, join } from 'node:path';
-import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
-
-const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
-const PDF = join(REPO, 'tests', 'fixtures', 'out', 'pages-12.pdf');
-
-/** The bounding box of the white paper in a screenshot: { width, height, x, y, shot }. */
-async function paperBoxIn(shot) {
-  // Everything not (nearly) white goes black; trimming the black leaves the page's box.
-  const { stdout, code, stderr } = await runTool('convert', [
-    shot, '-fuzz', '2%', '-fill', 'black', '+opaque', '#ffffff', '-trim', '-format', '%w %h %X %Y', 'info:',
-  ]);
-  if (code !== 0) throw new Error(stderr);
-  const [width, height, x, y] = stdout.trim().split(/\s+/).map((v) => Number.parseInt(v, 10));
-  return { width, height, x, y, shot };
-}
+import { join } from 'node:path';
+import { startDesktop, waitFor } from './harness.mjs';
+import { paperBoxIn, readDocument } from './reading.mjs';
 
 /** The bounding box of the white paper in the window: { width, height, x, y, shot }. */
 async function paperBox(desk, win, name) {
@@ -27,15 +13,9 @@ async function paperBox(desk, win, name) {
 }
 
 test('R turns the whole interface and fits the page into the turned stage; R twice more stands it up', async (t) => {
-  assert.ok(existsSync(PDF), `${PDF} is missing: run node tests/fixtures/make-fixtures.mjs`);
   const desk = await startDesktop();
   t.after(() => desk.stop());
-  const app = desk.launch([PDF]);
-  const win = await desk.waitForWindow();
-  await app.waitForConsole(BOOT_DONE);
-  // The first view has been shown once its position is saved.
-  const key = `${basename(PDF)}|${statSync(PDF).size}`;
-  await waitFor(() => desk.readDataJson()?.progress?.[key], { timeout: 30000, what: 'the document open' });
+  const { app, win } = await readDocument(desk);
 
   const upright = await waitFor(async () => {
     const box = await paperBox(desk, win, 'upright');
