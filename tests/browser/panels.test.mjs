@@ -167,6 +167,17 @@ describe('outline', () => {
     await plain.waitForSelector('#outlineList .outline-empty', { state: 'attached' });
     assert.equal(await plain.textContent('#outlineList'), 'This PDF has no built-in outline');
   });
+
+  test('in Arabic each entry reads in its own direction, so a long English title is cut at its end', async () => {
+    const page = await session.newPage();
+    await page.addInitScript(() => localStorage.setItem('tovaro:store', JSON.stringify({ settings: { locale: 'ar' } })));
+    assert.equal(await openApp(page, session, `?file=${fixture('outline-untitled.pdf')}`), 'done');
+    await page.waitForSelector('#outlineList .outline-item', { state: 'attached' });
+    assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+    const entries = await page.$$eval('#outlineList .outline-item', (items) =>
+      items.map((b) => [b.textContent, getComputedStyle(b).direction]));
+    assert.deepEqual(entries, [['(بلا عنوان)', 'rtl'], ['Last page', 'ltr']]);
+  });
 });
 
 describe('jump box', () => {

@@ -26,6 +26,9 @@ export async function outlineItemPage(item, doc = state.pdfDoc) {
 function outlineButton(doc, item, depth) {
   const title = typeof item.title === 'string' && item.title !== '' ? item.title : t('untitled');
   const button = listButton('outline-item', title);
+  // Each title reads in its own direction: an English title in an Arabic interface keeps its
+  // beginning in view and its ellipsis at its end, and so does an Arabic title in English.
+  button.dir = 'auto';
   button.style.paddingLeft = `${INDENT_BASE + INDENT_STEP * depth}px`;
   button.addEventListener('click', async () => {
     const page = await outlineItemPage(item, doc);
