@@ -31,15 +31,19 @@ CommandHandlers make_command_handlers(AppState& state) {
     auto path = state.launch_pdf.take();
     return CommandAnswer(path ? nlohmann::json(std::move(*path)) : nlohmann::json(nullptr));
   };
-  handlers["pdf_file_size"] = [](const nlohmann::json& args) -> Result<CommandAnswer> {
-    return as_json(pdf_file_size(args.at("path").get<std::string>()));
+  // A path from the page may be the text of a file name that is not UTF-8.
+  const auto file_arg = [&state](const nlohmann::json& args) {
+    return state.asset_scope.file_for(args.at("path").get<std::string>());
   };
-  handlers["read_pdf_bytes"] = [](const nlohmann::json& args) -> Result<CommandAnswer> {
+  handlers["pdf_file_size"] = [file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
+    return as_json(pdf_file_size(file_arg(args)));
+  };
+  handlers["read_pdf_bytes"] = [file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
     // JSON array of byte values: nlohmann turns a vector of bytes into exactly that.
-    return as_json(read_pdf_bytes(args.at("path").get<std::string>()));
+    return as_json(read_pdf_bytes(file_arg(args)));
   };
-  handlers["read_pdf_chunk"] = [](const nlohmann::json& args) -> Result<CommandAnswer> {
-    auto bytes = read_pdf_chunk(args.at("path").get<std::string>(),
+  handlers["read_pdf_chunk"] = [file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
+    auto bytes = read_pdf_chunk(file_arg(args),
                                 args.at("offset").get<std::uint64_t>(),
                                 args.at("len").get<std::uint64_t>());
     if (!bytes) return error(bytes.error());

@@ -8,8 +8,9 @@
 
 namespace leafmere {
 
-std::variant<OpenAsset, AssetRefusal> open_asset(const AssetScope& scope, const std::string& path) {
-  if (!scope.permits(path)) return AssetRefusal{403, "asset not allowed: " + path};
+std::variant<OpenAsset, AssetRefusal> open_asset(const AssetScope& scope, const std::string& text) {
+  const std::string path = scope.file_for(text);
+  if (!scope.permits(path)) return AssetRefusal{403, "asset not allowed: " + text};
   auto file = open_for_reading(path);
   if (!file) return AssetRefusal{404, file.error()};
   struct stat info {};

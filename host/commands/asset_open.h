@@ -22,6 +22,7 @@ struct AssetRefusal {
   std::string text;
 };
 
-std::variant<OpenAsset, AssetRefusal> open_asset(const AssetScope& scope, const std::string& path);
+// `text` is the path as the page holds it (AssetScope::file_for).
+std::variant<OpenAsset, AssetRefusal> open_asset(const AssetScope& scope, const std::string& text);
 
 }  // namespace leafmere

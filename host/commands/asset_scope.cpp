@@ -1,12 +1,29 @@
 #include "commands/asset_scope.h"
 
 #include "commands/pdf_files.h"
+#include "commands/utf8_text.h"
 
 namespace leafmere {
 
 void AssetScope::allow(const std::vector<std::string>& paths) {
+  {
+    std::lock_guard lock(mutex_);
+    patterns_.insert(paths.begin(), paths.end());
+  }
+  remember_names(paths);
+}
+
+void AssetScope::remember_names(const std::vector<std::string>& paths) {
   std::lock_guard lock(mutex_);
-  patterns_.insert(paths.begin(), paths.end());
+  for (const auto& path : paths) {
+    if (!is_valid_utf8(path)) files_by_text_[lossy_utf8(path)] = path;
+  }
+}
+
+std::string AssetScope::file_for(const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  const auto found = files_by_text_.find(text);
+  return found != files_by_text_.end() ? found->second : text;
 }
 
 bool AssetScope::permits(const std::filesystem::path& path) const {

@@ -4,7 +4,13 @@
 //
 // Whatever the patterns say, only PDF files are ever served: "**" alone would let any page
 // script read any file on disk (keys, mail, browser profiles) through the scheme.
+//
+// The page only takes text, so a document whose path is not UTF-8 reaches it with U+FFFD in
+// place of the stray bytes, and that text names no file. The scope remembers which path each
+// such text stood for, and `file_for` turns the page's text back into it: otherwise a file
+// named in Latin-1 could be launched or chosen but never read.
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,13 +31,23 @@ class AssetScope {
   // Safe from any thread: the single-instance guard widens the scope on its own thread.
   void allow(const std::vector<std::string>& paths);
 
+  // Remembers the text the page is given for each path that is not UTF-8, without allowing
+  // it (files dropped on the window); `allow` does this too.
+  void remember_names(const std::vector<std::string>& paths);
+
   // True when the path is covered by "**" or was allowed exactly, and is an existing regular
   // file (links followed) that passes is_pdf_file.
   bool permits(const std::filesystem::path& path) const;
 
+  // The file-system path that `text`, a path as the page holds it, stands for: the allowed
+  // path it was made from when that was not UTF-8 (the latest one, should two give the same
+  // text), else the text itself.
+  std::string file_for(const std::string& text) const;
+
  private:
   mutable std::mutex mutex_;
   std::set<std::string> patterns_;
+  std::map<std::string, std::string> files_by_text_;
 };
 
 // Lets the asset scheme serve each of the given documents.

@@ -20,16 +20,17 @@ std::optional<std::string> asset_path_from_uri_path(const char* uri_path) {
 
 void handle_asset_request(WebKitURISchemeRequest* request, const AssetScope& scope) {
   constexpr bool kCors = true;  // the page's origin is app://main, the file's is asset://
-  const auto path = asset_path_from_uri_path(webkit_uri_scheme_request_get_path(request));
-  if (!path) {
+  const auto text = asset_path_from_uri_path(webkit_uri_scheme_request_get_path(request));
+  if (!text) {
     finish_with_error_text(request, 400, "bad asset address", kCors);
     return;
   }
-  if (!scope.permits(*path)) {
-    finish_with_error_text(request, 403, "asset not allowed: " + *path, kCors);
+  const std::string path = scope.file_for(*text);
+  if (!scope.permits(path)) {
+    finish_with_error_text(request, 403, "asset not allowed: " + *text, kCors);
     return;
   }
-  GObjectPtr<GFile> file = adopt_object(g_file_new_for_path(path->c_str()));
+  GObjectPtr<GFile> file = adopt_object(g_file_new_for_path(path.c_str()));
   g_autoptr(GError) failure = nullptr;
   GObjectPtr<GFileInputStream> stream =
       adopt_object(g_file_read(file.get(), nullptr, &failure));

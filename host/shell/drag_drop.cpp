@@ -19,9 +19,10 @@ bool offers_files(GdkDragContext* context) {
 
 DragDrop::~DragDrop() { cancel_pending_leave(); }
 
-void DragDrop::attach(WebKitWebView* view, PageEvents& events) {
+void DragDrop::attach(WebKitWebView* view, PageEvents& events, AssetScope& scope) {
   view_ = view;
   events_ = &events;
+  scope_ = &scope;
   // Connected before WebKit's own handlers, and none of them stops the emission: WebKit has to
   // run its part, or the drag source never hears that the drop finished.
   g_signal_connect(view, "drag-motion", G_CALLBACK(on_motion), this);
@@ -110,6 +111,7 @@ void DragDrop::on_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData
     g_autofree char* path = g_filename_from_uri(*uri, nullptr, nullptr);
     if (path != nullptr) paths.emplace_back(path);
   }
+  self->scope_->remember_names(paths);
   self->paths_ = std::move(paths);
   if (self->drop_awaits_data_) {
     self->drop_awaits_data_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/asset_scope.h"
 #include "shell/page_events.h"
 
 namespace leafmere {
@@ -18,8 +19,9 @@ class DragDrop {
   DragDrop& operator=(const DragDrop&) = delete;
   ~DragDrop();
 
-  // `events` and `view` must outlive this object, or the view be destroyed first.
-  void attach(WebKitWebView* view, PageEvents& events);
+  // `events`, `scope` and `view` must outlive this object, or the view be destroyed first.
+  // Dropped paths that are not UTF-8 are named in `scope`, so the page can open them by text.
+  void attach(WebKitWebView* view, PageEvents& events, AssetScope& scope);
 
  private:
   static gboolean on_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer self);
@@ -34,6 +36,7 @@ class DragDrop {
 
   WebKitWebView* view_ = nullptr;
   PageEvents* events_ = nullptr;
+  AssetScope* scope_ = nullptr;
   std::vector<std::string> paths_;
   bool inside_ = false;
   bool drop_awaits_data_ = false;

@@ -61,7 +61,7 @@ void answer_chunk(WebKitWebView* view, Shell& shell, WebKitUserMessage* message,
     reply(message, bp::kRefused, g_variant_new("(s)", "command has no handler: read_pdf_chunk"));
     return;
   }
-  const auto path = call->args.at("path").get<std::string>();
+  const auto path = shell.state.asset_scope.file_for(call->args.at("path").get<std::string>());
   const auto offset = call->args.at("offset").get<std::uint64_t>();
   const auto len = call->args.at("len").get<std::uint64_t>();
   auto file = open_pdf_chunk(path, len);

@@ -56,7 +56,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   attach_navigation_policy(view_);
   answer_byte_requests(view_, shell);
   events_.attach(view_);
-  if (config.file_drop) drops_.attach(view_, events_);
+  if (config.file_drop) drops_.attach(view_, events_, shell.state.asset_scope);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 

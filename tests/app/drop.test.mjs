@@ -2,7 +2,7 @@
 // paths and opens the first PDF; the dropped file never replaces the interface.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { copyFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
@@ -34,12 +34,27 @@ async function dragAndDrop(desk, from, to, overTarget) {
   await xdo('mouseup', '1');
 }
 
-test('a PDF dropped from another program opens in the reader', async (t) => {
-  const pdf = join(REPO, 'tests', 'fixtures', 'out', 'one-page.pdf');
-  assert.ok(existsSync(pdf), `${pdf} is missing: run node tests/fixtures/make-fixtures.mjs`);
+// The file offered: the fixture itself, or a copy under a Latin-1 name ("café.pdf" as an older
+// system wrote it), which the page is given as text with U+FFFD and must still open.
+const DROPPED = [
+  { what: 'a PDF', place: (pdf) => ({ path: pdf, text: pdf, wrap: [] }) },
+  {
+    what: 'a PDF whose file name is not UTF-8',
+    place: (pdf, folder) => {
+      copyFileSync(pdf, Buffer.concat([Buffer.from(`${folder}/caf`), Buffer.from([0xe9]), Buffer.from('.pdf')]));
+      // Node passes arguments on as UTF-8; the shell turns the escape into the raw byte.
+      return { path: `${folder}/caf\\xE9.pdf`, text: `${folder}/caf\uFFFD.pdf`, wrap: ['/bin/bash', '-c', 'exec "$0" "$1" "$(printf %b "$2")"'] };
+    },
+  },
+];
+
+for (const { what, place } of DROPPED) test(`${what} dropped from another program opens in the reader`, async (t) => {
+  const fixture = join(REPO, 'tests', 'fixtures', 'out', 'one-page.pdf');
+  assert.ok(existsSync(fixture), `${fixture} is missing: run node tests/fixtures/make-fixtures.mjs`);
   const desk = await startDesktop();
   t.after(() => desk.stop());
   const sourceBin = await buildDragSource(desk.root);
+  const { path: pdf, text, wrap } = place(fixture, desk.root);
 
   const app = desk.launch();
   await app.waitForConsole(BOOT_DONE);
@@ -55,13 +70,13 @@ test('a PDF dropped from another program opens in the reader', async (t) => {
     return Number.parseFloat(stderr) / (target.width * target.height) > 0.2;
   };
 
-  const source = desk.launch(['/etc/hostname', pdf], { bin: sourceBin });
+  const source = desk.launch(['/etc/hostname', pdf], { bin: sourceBin, wrap });
   const sourceWin = await desk.waitForWindow('drag-source');
   const from = await desk.windowGeometry(sourceWin);
 
   const middle = { x: Math.round(target.x + target.width / 2), y: Math.round(target.y + target.height / 2) };
   await dragAndDrop(desk, { x: from.x + 40, y: from.y + 40 }, middle, masked);
-  await waitFor(() => desk.readDataJson()?.recents?.[0]?.path === pdf, { timeout: 30000, what: 'the dropped PDF first in recents' });
+  await waitFor(() => desk.readDataJson()?.recents?.[0]?.path === text, { timeout: 30000, what: 'the dropped PDF first in recents' });
 
   // Still the interface: the view was not navigated to the dropped file.
   assert.deepEqual(await desk.windows(), [win]);

@@ -3,7 +3,7 @@
 // process with status 0 after the page has written its last change.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startDesktop, waitFor, runTool, REPO, LEAFMERE_BIN } from './harness.mjs';
@@ -106,6 +106,37 @@ test('a document named at launch opens through the asset scheme with the real PD
   // Only the first document opens.
   const { recents } = desk.readDataJson();
   assert.equal(recents.length, 1, JSON.stringify(recents.map((r) => r.path)));
+  assert.deepEqual(consoleProblems(app), []);
+
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+});
+
+test('documents whose file names are not UTF-8 open, from the first start and from a second', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const folder = join(desk.root, 'docs');
+  mkdirSync(folder);
+  // Latin-1 names, "café.pdf" and "naïve.pdf", as an older system wrote them.
+  const documents = [
+    { escaped: 'caf\\xE9.pdf', bytes: [0x63, 0x61, 0x66, 0xe9], text: 'caf\uFFFD.pdf', source: 'pages-12.pdf' },
+    { escaped: 'na\\xEFve.pdf', bytes: [0x6e, 0x61, 0xef, 0x76, 0x65], text: 'na\uFFFDve.pdf', source: 'one-page.pdf' },
+  ];
+  for (const { bytes, source } of documents) {
+    copyFileSync(fixture(source), Buffer.concat([Buffer.from(`${folder}/`), Buffer.from(bytes), Buffer.from('.pdf')]));
+  }
+  // Node passes arguments on as UTF-8; the shell turns the escapes into the raw bytes.
+  const withRawName = ({ escaped }) => ({ wrap: ['/bin/bash', '-c', 'exec "$0" "$(printf %b "$1")"'], args: [`${folder}/${escaped}`] });
+
+  const first = withRawName(documents[0]);
+  const app = desk.launch(first.args, { wrap: first.wrap });
+  await app.waitForConsole(BOOT_DONE);
+  await waitForRecent(desk, `${folder}/${documents[0].text}`);
+
+  const second = withRawName(documents[1]);
+  const again = desk.launch(second.args, { wrap: second.wrap });
+  assert.equal(await again.waitForExit(), 0);
+  await waitForRecent(desk, `${folder}/${documents[1].text}`);
   assert.deepEqual(consoleProblems(app), []);
 
   await desk.closeWindow();

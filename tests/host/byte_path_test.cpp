@@ -15,6 +15,7 @@
 #include "commands/asset_open.h"
 #include "commands/chunk_read.h"
 #include "commands/pdf_files.h"
+#include "commands/utf8_text.h"
 #include "scratch_folder.h"
 
 namespace leafmere {
@@ -107,6 +108,13 @@ TEST(AssetOpenTest, AnswersTheSchemesStatusesOrTheOpenFileAndItsSize) {
     EXPECT_EQ(std::get<AssetRefusal>(answer).status, 403u) << refused;
     EXPECT_EQ(std::get<AssetRefusal>(answer).text, "asset not allowed: " + refused);
   }
+
+  // A file name in Latin-1 is asked for by the text the page was given for it.
+  const auto latin1 = dir.write("caf\xE9.pdf", kTenBytePdf).native();
+  allow_pdf_files(scope, {latin1});
+  auto by_text = open_asset(scope, lossy_utf8(latin1));
+  ASSERT_TRUE(std::holds_alternative<OpenAsset>(by_text));
+  EXPECT_EQ(std::get<OpenAsset>(by_text).size, kTenBytePdf.size());
 }
 
 TEST(ExtensionDirTest, BuildTreeFolderFirstThenTheInstalledOne) {

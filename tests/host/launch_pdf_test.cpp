@@ -53,6 +53,10 @@ TEST(LaunchPdfTest, FileNameThatIsNotUtf8ReachesThePageAsText) {
   const auto text = accept_launch_documents(scope, {odd.native()}, {});
   EXPECT_EQ(text, (dir / "caf\xEF\xBF\xBD.pdf").native());
   EXPECT_TRUE(scope.permits(odd)) << "the scheme serves the file by its real bytes";
+  // The page asks for the file by that text; the host reads the file it stood for.
+  EXPECT_EQ(scope.file_for(*text), odd.native());
+  EXPECT_EQ(scope.file_for(odd.native()), odd.native());
+  EXPECT_EQ(scope.file_for("/elsewhere/caf\xEF\xBF\xBD.pdf"), "/elsewhere/caf\xEF\xBF\xBD.pdf");
 }
 
 }  // namespace
