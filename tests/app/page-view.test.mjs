@@ -3,9 +3,10 @@
 // back into the page, and the web view showed such a canvas as blank paper.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { statSync } from 'node:fs';
 import { join } from 'node:path';
 import { startDesktop, waitFor, runTool } from './harness.mjs';
-import { paperBoxIn, readDocument } from './reading.mjs';
+import { paperBoxIn, readDocument, PAGES_12 } from './reading.mjs';
 
 /**
  * Crops the middle of the paper out of a screenshot: the band from 25 % to 60 % of the white
@@ -77,4 +78,33 @@ test('a page that comes back on screen is painted: turned back to, turned to aga
   await desk.waitForStillWindow(win, { name: 'zone', differentFrom: whole });
   await desk.keyToWindow(win, 'u');
   await seenAgain(2, two, 'page 2 painted when the zone is left for the kept whole page');
+});
+
+test('a page fitted to the height is centred after a zoom that scrolled both ways is reset', async (t) => {
+  // WebKitGTK left the host centred on the width the vertical scroll bar had taken, half a bar
+  // off centre, once both bars went away at the same display.
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const { app, win, savedPage } = await readDocument(desk);
+  await waitFor(() => savedPage() === 1, { what: 'the first page shown' });
+  await waitFor(async () => (await desk.windowGeometry(win)).width === 1920, { what: 'full screen after the opening' });
+  const zoomSaved = () => desk.readDataJson()?.progress?.['pages-12.pdf|' + statSync(PAGES_12).size]?.zoom;
+
+  await desk.activateWindow(win);
+  await runTool('xdotool', ['mousemove', '--window', win, '960', '540'], desk.env);
+  // Twelve steps in: 3.14 times the fit, wider and taller than the screen.
+  await runTool('xdotool', ['keydown', 'ctrl', 'click', '--repeat', '12', '--delay', '30', '4', 'keyup', 'ctrl'], desk.env);
+  await waitFor(() => zoomSaved() > 3, { what: 'the zoom saved' });
+  await desk.waitForStillWindow(win, { name: 'zoomed' });
+  await desk.keyToWindow(win, 'ctrl+0');
+  await waitFor(() => zoomSaved() === 1, { what: 'the zoom reset' });
+
+  let shots = 0;
+  const box = await waitFor(async () => {
+    const shot = await desk.waitForStillWindow(win, { name: `reset-${++shots}` });
+    const paper = await paperBoxIn(shot);
+    return paper.height > 1000 ? paper : null;
+  }, { what: 'the whole page back on screen' });
+  const offCentre = box.x + box.width / 2 - 1920 / 2;
+  assert.ok(Math.abs(offCentre) <= 1, `the page is ${offCentre} px off centre (${JSON.stringify(box)})\n${app.output()}`);
 });

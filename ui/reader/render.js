@@ -9,6 +9,7 @@ import { spreadActive, spreadStart } from './spread.js';
 import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from './zone-dressing.js';
 import { repaintMounted } from './canvas-repaint.js';
+import { settleStageLayout } from './stage-layout.js';
 import {
   fitScale, fitColumns, pixelRatio, pageCanvasGeometry, spreadCanvasGeometry, spineShadeWidth,
 } from './view-geometry.js';
@@ -190,6 +191,7 @@ export async function showPage(num) {
   canvas.className = 'page-layer base';
   sizeHostTo(canvas);
   els.pageHost.append(canvas);
+  settleStageLayout(els.stage);
   repaintMounted(canvas);
   renderHooks.updateRibbon();
   showIndicator();

@@ -15,6 +15,7 @@ import { turnTarget } from './turn-target.js';
 import { updateRibbon } from './bookmarks.js';
 import { undressForTurn } from './zone-dressing.js';
 import { repaintMounted } from './canvas-repaint.js';
+import { settleStageLayout } from './stage-layout.js';
 
 export { turnStyle, turnDurationMs, applyTurnStyleLabel, toggleTurnStyle } from './turn-style.js';
 
@@ -103,6 +104,8 @@ async function slide(dir, oldCanvas, canvas) {
 /** Ends a turn: back to idle, ribbon and neighbours for the new view, then the queued turn. */
 export function finishTurn() {
   state.animating = false;
+  // The page turned from may have made the stage scroll until it left.
+  settleStageLayout(els.stage);
   updateRibbon();
   prerenderNeighbors();
   if (state.pendingTurn) {

@@ -19,6 +19,7 @@ import {
   partCacheKey, partRenderBoost, pageClickZone, pointInRect, sideZoneTurn, logicalXFractionOf,
   logicalXOf, logicalYOf, logicalViewportWidthOf,
 } from './zone-geometry.js';
+import { settleStageLayout } from './stage-layout.js';
 import { cleanupPartZoomDom, mountPageAtRest, mountPartZoom as dressHost } from './zone-dressing.js';
 
 export { cleanupPartZoomDom, partZoneSrcY, pageClickZone };
@@ -95,6 +96,7 @@ export async function renderPartSection(num, zone) {
 /** Puts the zone dressing on the page host with `canvas` as the section of the zone in force. */
 export function mountPartZoom(canvas) {
   dressHost(canvas, state.partZoom, partStageSize());
+  settleStageLayout(els.stage);
 }
 
 // The whole page at rest, directly in the host (not the section inside a wrapper).
