@@ -193,6 +193,12 @@ Status save_data(const std::string& content) {
     if (auto resolved = fs::weakly_canonical(target, ec); !ec) target = resolved;
   }
 
+  // The rename below needs only the folder's permission, so it would replace a data.json the
+  // user made read-only; such a file counts as one that cannot be written.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    return error(os_error_text(errno));
+  }
+
   std::optional<mode_t> kept_mode;
   if (auto kept = keep_aside_if_damaged(target, kept_mode); !kept) return kept;
 

@@ -2,6 +2,7 @@
 // content kept aside instead of being overwritten.
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -126,6 +127,34 @@ TEST_F(DataFileTest, FileInTheFoldersPlace) {
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().find("(os error "), std::string::npos) << saved.error();
   EXPECT_EQ(read_file(folder()), "not a folder");
+}
+
+// A data.json the user made read-only, in a folder they may write: replacing it by a rename
+// would be allowed, but the file is not theirs to change. Root writes anything, so as root the
+// test runs the save as "nobody", who owns folder and file.
+TEST_F(DataFileTest, ReadOnlyFileIsLeftAlone) {
+  ASSERT_TRUE(save_data(R"({"settings":{"locale":"fr"}})").ok());
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const fs::path& entry : {dir_.path(), dir_ / "share"}) {
+      fs::permissions(entry, fs::perms(0755));
+    }
+    ASSERT_EQ(::chown(folder().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(file().c_str(), kNobody, kNobody), 0);
+  }
+  fs::permissions(file(), fs::perms(0444));
+  if (root && (::setegid(kNobody) != 0 || ::seteuid(kNobody) != 0)) GTEST_SKIP() << "cannot drop privileges";
+  const auto saved = save_data(R"({"settings":{}})");
+  if (root) {
+    ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(::setegid(0), 0);
+  }
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "Permission denied (os error 13)");
+  EXPECT_EQ(*load_data(), R"({"settings":{"locale":"fr"}})");
+  EXPECT_EQ(fs::status(file()).permissions(), fs::perms(0444));
+  EXPECT_TRUE(others().empty());
 }
 
 TEST_F(DataFileTest, FailedWriteKeepsThePreviousText) {
