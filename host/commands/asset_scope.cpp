@@ -1,5 +1,6 @@
 #include "commands/asset_scope.h"
 
+#include "commands/lossy_path.h"
 #include "commands/pdf_files.h"
 #include "commands/utf8_text.h"
 
@@ -21,9 +22,13 @@ void AssetScope::remember_names(const std::vector<std::string>& paths) {
 }
 
 std::string AssetScope::file_for(const std::string& text) const {
-  std::lock_guard lock(mutex_);
-  const auto found = files_by_text_.find(text);
-  return found != files_by_text_.end() ? found->second : text;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = files_by_text_.find(text);
+    if (found != files_by_text_.end()) return found->second;
+  }
+  // A text from an earlier run (a recent document): the folder may still tell which file.
+  return find_path_by_lossy_text(text).value_or(text);
 }
 
 bool AssetScope::permits(const std::filesystem::path& path) const {

@@ -39,9 +39,9 @@ class AssetScope {
   // file (links followed) that passes is_pdf_file.
   bool permits(const std::filesystem::path& path) const;
 
-  // The file-system path that `text`, a path as the page holds it, stands for: the allowed
-  // path it was made from when that was not UTF-8 (the latest one, should two give the same
-  // text), else the text itself.
+  // The file-system path that `text`, a path as the page holds it, stands for: the path it
+  // was made from when that was not UTF-8 (the latest one, should two give the same text),
+  // else the one file on disk that reads as it (find_path_by_lossy_text), else the text.
   std::string file_for(const std::string& text) const;
 
  private:

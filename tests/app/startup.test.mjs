@@ -3,10 +3,11 @@
 // process with status 0 after the page has written its last change.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startDesktop, waitFor, runTool, REPO, LEAFMERE_BIN } from './harness.mjs';
+import { launchDriven } from './page-driver.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const FIXTURES = join(REPO, 'tests', 'fixtures', 'out');
@@ -138,9 +139,20 @@ test('documents whose file names are not UTF-8 open, from the first start and fr
   assert.equal(await again.waitForExit(), 0);
   await waitForRecent(desk, `${folder}/${documents[1].text}`);
   assert.deepEqual(consoleProblems(app), []);
-
   await desk.closeWindow();
   assert.equal(await app.waitForExit(), 0);
+
+  // The next run knows the files only by their texts, as a recent card holds them.
+  const later = launchDriven(desk);
+  await later.waitForConsole(BOOT_DONE);
+  const read = await later.evaluate(`
+    const path = ${JSON.stringify(`${folder}/${documents[0].text}`)};
+    const size = await __LEAFMERE__.invoke('pdf_file_size', { path });
+    const head = await __LEAFMERE__.invoke('read_pdf_chunk', { path, offset: 0, len: 5 });
+    return { size, head: String.fromCharCode(...new Uint8Array(head)) };`);
+  assert.deepEqual(read, { size: statSync(fixture(documents[0].source)).size, head: '%PDF-' });
+  await desk.closeWindow();
+  assert.equal(await later.waitForExit(), 0);
 });
 
 test('without a session bus the reader runs as a lone instance', async (t) => {
