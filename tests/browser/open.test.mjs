@@ -300,7 +300,9 @@ function fakeBridge(cfg) {
   window.__toasts = [];
   window.__emit = (event, payload) => listeners[event]?.({ event, payload });
   const source = (path) => cfg.sources?.[path] ?? path;
+  window.__sizeGates = {}; // path → a promise the size answer waits for: a slow read
   const fileSize = async (path) => {
+    await window.__sizeGates[path];
     if (cfg.sizes?.[path] != null) return cfg.sizes[path];
     const response = await fetch(source(path), { method: 'HEAD' });
     if (!response.ok) throw new Error(`No such file or directory: ${path}`);
@@ -382,6 +384,36 @@ test('launch paths wait for boot, open in arrival order, and later launches open
   await waitForDocument(page, 'outline.pdf');
   assert.equal((await calls(page, 'pdf_file_size')).length, 3);
   assert.deepEqual(pageProblems(page), []);
+});
+
+test('of two overlapping openings the document asked for last stays, even when the first is ready later', async () => {
+  const page = await hostedPage();
+  const outcome = await page.evaluate(async () => {
+    const { openPath } = await import('/reader/open.js');
+    const { state } = await import('/reader/state.js');
+    let release;
+    window.__sizeGates['/fixtures/pages-12.pdf'] = new Promise((resolve) => { release = resolve; });
+    const slow = openPath('/fixtures/pages-12.pdf');
+    await openPath('/fixtures/one-page.pdf');
+    release();
+    await slow;
+    return { title: document.getElementById('docTitle').textContent, pages: state.pdfDoc.numPages };
+  });
+  assert.deepEqual(outcome, { title: 'one-page.pdf', pages: 1 });
+  assert.equal((await view(page)).indicator, '1 / 1');
+  // Once the later one has failed, the earlier one still opens when it is ready.
+  const afterFailure = await page.evaluate(async () => {
+    const { openPath } = await import('/reader/open.js');
+    let release;
+    window.__sizeGates['/fixtures/outline.pdf'] = new Promise((resolve) => { release = resolve; });
+    const slow = openPath('/fixtures/outline.pdf');
+    await openPath('/fixtures/gone.pdf');
+    release();
+    await slow;
+    return document.getElementById('docTitle').textContent;
+  });
+  assert.equal(afterFailure, 'outline.pdf');
+  assert.deepEqual(pageProblems(page).filter((p) => !/open path failed|status of 404/.test(p)), []);
 });
 
 test('reading by path: one request, the chunked fallback, and the failures', async () => {

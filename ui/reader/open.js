@@ -25,6 +25,12 @@ const LONG_READ_NOTICE_MS = 6000;
 const PRE_SPREAD_TOAST_MS = 3600;
 const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
 
+// Openings are numbered as they are asked for. One that is ready only after a later one has
+// been shown (a large file still being read when a second launch names a small one) is dropped:
+// the document the user asked for last stays on screen.
+let openingsAsked = 0;
+let newestShown = 0;
+
 /** Runs the action of another part by name; a part not loaded yet has nothing to do. */
 const callAction = (name, ...args) => findAction(name)?.(...args);
 
@@ -80,6 +86,7 @@ export async function pickAndOpen() {
 
 /** Opens the document at `path` (running inside the host). Reports its own failures. */
 export async function openPath(path) {
+  const ticket = ++openingsAsked;
   const name = fileNameOf(path);
   let sizeBytes;
   let bytes;
@@ -102,7 +109,7 @@ export async function openPath(path) {
   }
   // The thumbnail is taken from this very document, even if another has replaced it meanwhile,
   // so the opening's hold on it passes to the recent entry's work.
-  const doc = await openDocument(bytes, name, sizeBytes, { keepHold: true });
+  const doc = await openDocument(bytes, name, sizeBytes, { keepHold: true, ticket });
   // The read is over and its outcome shown: the notice would otherwise stay over the first page
   // for seconds (a message that replaced it stays).
   if (sizeBytes > INLINE_OPEN_MAX) dismissToastIfShowing(longReadNotice(name, sizeBytes));
@@ -113,6 +120,7 @@ export async function openPath(path) {
 /** Opens a file object (the page's file chooser, a drop in a plain browser). */
 export async function openFile(file) {
   if (!file) return;
+  const ticket = ++openingsAsked;
   if (!looksLikePdfFile(file)) {
     showToast(t('pdfOnly'));
     return;
@@ -130,7 +138,7 @@ export async function openFile(file) {
     showToast(t('openFailed', { name: file.name }));
     return;
   }
-  await openData(bytes, file.name, file.size);
+  await openDocument(bytes, file.name, file.size, { ticket });
 }
 
 /**
@@ -214,10 +222,11 @@ function leaveReadingView() {
 }
 
 /**
- * openData's work; answers the opened document, or null after telling the user why not.
+ * openData's work; answers the opened document, or null after telling the user why not (or,
+ * silently, when a document asked for after `ticket` is already on screen).
  * With keepHold the caller takes over the hold on an opened document and releases it itself.
  */
-async function openDocument(source, name, sizeBytes, { keepHold = false } = {}) {
+async function openDocument(source, name, sizeBytes, { keepHold = false, ticket = ++openingsAsked } = {}) {
   if (sizeBytes > MAX_BYTES) {
     toastTooLarge(sizeBytes);
     return null;
@@ -226,6 +235,12 @@ async function openDocument(source, name, sizeBytes, { keepHold = false } = {}) 
   let before = null;
   try {
     doc = await parsePdf(source instanceof Uint8Array ? source : new Uint8Array(source));
+    if (ticket < newestShown) {
+      retireDocument(doc);
+      doc = null;
+      return null;
+    }
+    newestShown = ticket;
     holdDocument(doc);
     before = readerSnapshot();
     switchTo(doc, name, sizeBytes);
