@@ -83,6 +83,22 @@ test('three displays: Ctrl+2 leaves full screen for the larger other display; th
   assert.deepEqual(await button(page), {
     hidden: false, text: '→ Secondary', title: 'Switch primary / secondary display (Ctrl+1 · Ctrl+2)',
   });
+  // Under a right-to-left interface whose table falls back to English, the label keeps its own
+  // order: the arrow stays before the word instead of moving to its end.
+  const arrowFirst = await page.evaluate(() => {
+    document.documentElement.dir = 'rtl';
+    const text = document.getElementById('btnMonitor').firstChild;
+    const at = (i) => {
+      const r = document.createRange();
+      r.setStart(text, i);
+      r.setEnd(text, i + 1);
+      return r.getBoundingClientRect().left;
+    };
+    const first = at(0) < at(2);
+    document.documentElement.dir = 'ltr';
+    return first;
+  });
+  assert.equal(arrowFirst, true);
 
   await page.keyboard.press('Control+2');
   await toastText(page, 'Moved to secondary display (maximized)');
