@@ -304,13 +304,28 @@ describe('rotation, zoom and re-fit', () => {
     const page = await reading();
     await page.keyboard.press('m');
     await zoneShown(page, 'middle');
-    const seq = await state(page, 'renderSeq');
-    for (let i = 0; i < 20; i++) await page.setViewportSize({ width: 1100 - i * 10, height: 800 - i * 5 });
-    await page.waitForFunction(() => window.__r.state.resizeTimer === null && window.__r.state.renderSeq > 0
-      && parseFloat(document.getElementById('pageHost').style.width) === document.getElementById('stage').clientWidth - 6);
-    const z = await zoneShown(page, 'middle');
+    await page.evaluate(() => {
+      window.__resizeTimes = [];
+      window.addEventListener('resize', () => window.__resizeTimes.push(performance.now()));
+    });
+    // A burst is resize events less than the 200 ms wait apart. On a loaded machine one resize
+    // of the headless browser can take longer than that; such a round shows nothing and is
+    // done again, up to three times.
+    let z;
+    for (let round = 1; ; round++) {
+      const seq = await state(page, 'renderSeq');
+      await page.evaluate(() => { window.__resizeTimes.length = 0; });
+      for (let i = 0; i < 20; i++) await page.setViewportSize({ width: 1100 - i * 10, height: 800 - i * 5 });
+      await page.waitForFunction(() => window.__r.state.resizeTimer === null && window.__r.state.renderSeq > 0
+        && parseFloat(document.getElementById('pageHost').style.width) === document.getElementById('stage').clientWidth - 6);
+      z = await zoneShown(page, 'middle');
+      const widestGap = await page.evaluate(() => Math.max(...window.__resizeTimes.slice(1).map((t, i) => t - window.__resizeTimes[i])));
+      if (widestGap >= 180 && round < 3) continue;
+      assert.ok(widestGap < 180, `resize events ${Math.round(widestGap)} ms apart in every round: no burst to test`);
+      assert.equal(await state(page, 'renderSeq'), seq + 1);
+      break;
+    }
     assert.equal(z.section.width, 1100 - 190 - 6);
-    assert.equal(await state(page, 'renderSeq'), seq + 1);
     // And back to the whole page, the one the re-fit showed.
     await page.keyboard.press('m');
     await atRest(page);
