@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/bridge_json.h"
 #include "resources/resource_table.h"
 #include "shell/gobject_ptr.h"
 #include "shell/scheme_response.h"
@@ -39,9 +40,9 @@ void serve_chunk(WebKitURISchemeRequest* request, const CommandHandlers& handler
     finish_with_error_text(request, 400, body.error());
     return;
   }
-  const auto args = nlohmann::json::parse(*body, nullptr, false);
+  const auto args = parse_bridge_json(*body);
   if (args.is_discarded()) {
-    finish_with_error_text(request, 400, "read_pdf_chunk: the body is not JSON");
+    finish_with_error_text(request, 400, kChunkArgumentsNotJson);
     return;
   }
   const std::string label = view_label(webkit_uri_scheme_request_get_web_view(request));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/bridge_check.h"
+#include "app/bridge_json.h"
 #include "app/command_dispatch.h"
 #include "commands/asset_scope.h"
 #include "shell/bridge_script.h"
@@ -200,7 +201,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   g_autofree char* text = jsc_value_to_string(value);
-  const json message = json::parse(text, nullptr, false);
+  const json message = parse_bridge_json(text);
   if (!message.is_object() || !message.contains("op") || !message["op"].is_string()) {
     reply.reject("bridge: malformed message");
     return TRUE;

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "app/bridge_json.h"
 #include "app/byte_protocol.h"
 #include "app/command_dispatch.h"
 #include "app/extension_dir.h"
@@ -44,10 +45,9 @@ void reply_with_file(WebKitUserMessage* message, GVariant* parameters, const Uni
 
 // read_pdf_chunk's checks, as the bridge and the app scheme run them, then the opening.
 void answer_chunk(WebKitWebView* view, Shell& shell, WebKitUserMessage* message, const char* text) {
-  const json args = json::parse(text, nullptr, false);
+  const json args = parse_bridge_json(text);
   if (args.is_discarded()) {
-    reply(message, bp::kRefused,
-          g_variant_new("(s)", "read_pdf_chunk: the arguments are not JSON"));
+    reply(message, bp::kRefused, g_variant_new("(s)", kChunkArgumentsNotJson));
     return;
   }
   auto call =

@@ -9,6 +9,7 @@
 
 #include "app/app_config.h"
 #include "app/bridge_check.h"
+#include "app/bridge_json.h"
 #include "app/command_dispatch.h"
 #include "app/opener_scope.h"
 #include "app/permissions.h"
@@ -184,6 +185,27 @@ TEST(BridgeCheck, HandlerFailuresComeBackAsTexts) {
   answer = call_command(handlers, "main", invoke("take_launch_pdf", json::object()));
   ASSERT_FALSE(answer.ok());
   EXPECT_NE(answer.error().find("no handler"), std::string::npos);
+}
+
+TEST(BridgeJson, RefusesNestingDeepEnoughToOverflowTheStack) {
+  const auto nested = [](int depth, const char* open, const char* close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  EXPECT_FALSE(parse_bridge_json(nested(kMaxBridgeJsonDepth, "[", "]")).is_discarded());
+  EXPECT_TRUE(parse_bridge_json(nested(kMaxBridgeJsonDepth + 1, "[", "]")).is_discarded());
+  EXPECT_TRUE(parse_bridge_json(nested(kMaxBridgeJsonDepth + 1, "{\"a\":", "}")).is_discarded());
+  // Deep enough that one copy of the value would overflow an 8 MiB stack.
+  const std::string deep = "{\"op\":\"invoke\",\"args\":{\"command\":\"load_data\",\"args\":" +
+                           nested(500000, "[", "]") + "}}";
+  EXPECT_TRUE(parse_bridge_json(deep).is_discarded());
+
+  EXPECT_TRUE(parse_bridge_json("{\"op\":").is_discarded());
+  const json message = parse_bridge_json(
+      R"({"op":"dialog:open","args":{"filters":[{"name":"PDF","extensions":["pdf"]}]}})");
+  EXPECT_EQ(message, json::parse(R"({"op":"dialog:open","args":{"filters":[{"name":"PDF","extensions":["pdf"]}]}})"));
 }
 
 TEST(Permissions, EveryGrantIsForTheMainWindowOnly) {
