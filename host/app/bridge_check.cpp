@@ -7,6 +7,15 @@
 namespace leafmere {
 namespace {
 
+// An optional argument sent as null counts as absent (check_args), so it goes before the call
+// runs: operations read optional keys with defaults, which null would make them throw on.
+void drop_null_optionals(std::span<const ArgSpec> specs, nlohmann::json& args) {
+  for (const auto& declared : specs) {
+    const auto it = args.find(declared.key);
+    if (!declared.required && it != args.end() && it->is_null()) args.erase(it);
+  }
+}
+
 Result<BridgeCall> check_invoke(const nlohmann::json& request) {
   if (!request.is_object()) return error("invoke: the request must be a JSON object");
   const auto name = request.find("command");
@@ -25,6 +34,7 @@ Result<BridgeCall> check_invoke(const nlohmann::json& request) {
       !checked) {
     return error(checked.error());
   }
+  drop_null_optionals(command->args, command_args);
   return BridgeCall{"invoke", command, std::move(command_args)};
 }
 
@@ -42,9 +52,11 @@ Result<BridgeCall> check_request(std::string_view label, std::string_view operat
   if (operation == "invoke") return check_invoke(args);
 
   nlohmann::json op_args = args.is_null() ? nlohmann::json::object() : args;
-  if (auto checked = check_args(operation, operation_args(operation), op_args); !checked) {
+  const auto specs = operation_args(operation);
+  if (auto checked = check_args(operation, specs, op_args); !checked) {
     return error(checked.error());
   }
+  drop_null_optionals(specs, op_args);
   return BridgeCall{std::string(operation), nullptr, std::move(op_args)};
 }
 

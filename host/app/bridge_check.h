@@ -19,6 +19,7 @@ struct BridgeCall {
 };
 
 // `args` is the request's argument object; for "invoke" it is {"command": name, "args": {...}}.
+// The call's arguments leave out optional ones sent as null.
 Result<BridgeCall> check_request(std::string_view label, std::string_view operation,
                                  const nlohmann::json& args);
 

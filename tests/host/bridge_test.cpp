@@ -166,6 +166,14 @@ TEST(BridgeCheck, OperationsPassTheirCheckedArguments) {
   EXPECT_TRUE(check_request("main", "app:version", nullptr).ok());
   EXPECT_TRUE(check_request("main", "dialog:open", {{"title", "Open PDF"}, {"multiple", false}}).ok());
   EXPECT_FALSE(check_request("main", "dialog:open", {{"title", 3}}).ok());
+
+  // Optional arguments sent as null are absent for the operation, which reads them with
+  // defaults (a null there made dialog:open throw and answer "the host dropped the request").
+  const auto dialog = check_request(
+      "main", "dialog:open", {{"title", nullptr}, {"multiple", nullptr}, {"directory", nullptr}});
+  ASSERT_TRUE(dialog.ok()) << dialog.error();
+  EXPECT_EQ(dialog->args, json::object());
+  EXPECT_FALSE(dialog->args.value("multiple", false));
 }
 
 TEST(BridgeCheck, HandlerFailuresComeBackAsTexts) {
