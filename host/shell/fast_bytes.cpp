@@ -13,6 +13,7 @@
 #include "app/extension_dir.h"
 #include "commands/asset_open.h"
 #include "commands/chunk_read.h"
+#include "commands/utf8_text.h"
 #include "shell/asset_scheme.h"
 #include "shell/gobject_ptr.h"
 #include "shell/shell.h"
@@ -75,7 +76,9 @@ void answer_chunk(WebKitWebView* view, Shell& shell, WebKitUserMessage* message,
 // A GET of the asset address, as the asset scheme serves it.
 void answer_asset(Shell& shell, WebKitUserMessage* message, const char* address) {
   const auto refuse = [message](unsigned status, const std::string& text) {
-    reply(message, bp::kRefused, g_variant_new("(us)", status, text.c_str()));
+    // A refusal may name the path asked for, whose bytes need not be UTF-8; a GVariant string
+    // must be, and the page reads the scheme's text body with U+FFFD for them too.
+    reply(message, bp::kRefused, g_variant_new("(us)", status, lossy_utf8(text).c_str()));
   };
   g_autoptr(GUri) uri = g_uri_parse(address, G_URI_FLAGS_ENCODED_PATH, nullptr);
   if (uri == nullptr || g_strcmp0(g_uri_get_scheme(uri), kAssetScheme) != 0) {

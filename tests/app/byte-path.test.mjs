@@ -50,8 +50,10 @@ const COMPARE_ASSETS = `
     const fast = await __LEAFMERE__.bytes.fetchAsset(address);
     const scheme = await fetch(address);
     out.push({
-      fast: { status: fast.status, bytes: fast.ok ? Array.from(new Uint8Array(await fast.arrayBuffer())) : null },
-      scheme: { status: scheme.status, bytes: scheme.ok ? Array.from(new Uint8Array(await scheme.arrayBuffer())) : null },
+      fast: { status: fast.status, bytes: fast.ok ? Array.from(new Uint8Array(await fast.arrayBuffer())) : null,
+              text: fast.ok ? null : await fast.text() },
+      scheme: { status: scheme.status, bytes: scheme.ok ? Array.from(new Uint8Array(await scheme.arrayBuffer())) : null,
+                text: scheme.ok ? null : await scheme.text() },
     });
   }
   return out;
@@ -134,7 +136,7 @@ test('the extension answers every read exactly as the app scheme does', async (t
   for (let i = 0; i < 4; i++) for (const bytes of contents) expected.push(bytes.slice(i, i + 3), bytes.slice(i, i + 3));
   assert.deepEqual(together, expected, 'reads in flight together');
 
-  // The asset route: "**" lets only PDFs through; the statuses are the scheme's own.
+  // The asset route: "**" lets only PDFs through; the statuses and texts are the scheme's own.
   const address = (path) => 'asset://localhost/' + encodeURIComponent(path);
   const assets = [
     [address(at('ten.pdf')), 200],
@@ -143,6 +145,8 @@ test('the extension answers every read exactly as the app scheme does', async (t
     [address(at('folder.pdf')), 403],
     [address(at('missing.pdf')), 403],
     ['asset://localhost/', 400],
+    // A refusal naming bytes that are not UTF-8 reads the same either way.
+    [address(at('x')).replace(/x$/, '%FF.pdf'), 403],
   ];
   const answers = await app.evaluate(`const addresses = ${JSON.stringify(assets.map((a) => a[0]))};\n${COMPARE_ASSETS}`);
   assets.forEach(([url, status], i) => {
