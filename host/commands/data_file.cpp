@@ -95,6 +95,26 @@ std::string time_stamp() {
   return text;
 }
 
+// The page's parser takes an escaped lone surrogate ("\udce9", which JSON.stringify writes for
+// a string holding one) as part of a string; the parser here refuses it. Each escaped surrogate
+// is read as an escaped letter instead, which changes nothing else about the text's form.
+std::string with_surrogate_escapes_as_letters(std::string_view text) {
+  std::string out(text);
+  const auto is_hex = [](char c) { return g_ascii_isxdigit(c) != 0; };
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (out[i] != '\\') continue;
+    if (out[i + 1] == 'u' && i + 5 < out.size() && is_hex(out[i + 2]) && is_hex(out[i + 3]) &&
+        is_hex(out[i + 4]) && is_hex(out[i + 5])) {
+      const unsigned unit = static_cast<unsigned>(std::stoul(out.substr(i + 2, 4), nullptr, 16));
+      if (unit >= 0xD800 && unit <= 0xDFFF) out.replace(i + 2, 4, "0041");
+      i += 5;
+    } else {
+      ++i;  // the escaped character, which may itself be a backslash
+    }
+  }
+  return out;
+}
+
 // The page only ever writes JSON, so a previous text that is not UTF-8 JSON was damaged or
 // written by something else; it may still hold the reading history a person can recover.
 bool is_usable_content(const std::vector<std::uint8_t>& bytes) {
@@ -104,7 +124,7 @@ bool is_usable_content(const std::vector<std::uint8_t>& bytes) {
   // parser refuses the whole text: a zero-filled tail would otherwise pass as good and the
   // history before it be overwritten with the page's defaults.
   if (text.find('\0') != std::string_view::npos) return false;
-  return is_valid_utf8(text) && nlohmann::json::accept(text);
+  return is_valid_utf8(text) && nlohmann::json::accept(with_surrogate_escapes_as_letters(text));
 }
 
 // Copies an existing data file that does not hold usable content aside. A file that exists

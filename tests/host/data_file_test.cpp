@@ -66,6 +66,9 @@ TEST_F(DataFileTest, SavedTextComesBackExactly) {
       R"({"progress":{},"recents":[]})",
       "{\"recents\":[{\"name\":\"中文文档.pdf\"},{\"name\":\"Ünïcödé – ✓\"}]}\n",
       "\xEF\xBB\xBF{}\r\n",  // byte-order mark and line ending are kept as written
+      // What JSON.stringify writes for a string holding a lone surrogate (a file name a script
+      // decoded with surrogate escapes): the page parses it back, so it is no damage.
+      R"({"recents":[{"name":"caf\udce9.pdf"},{"name":"\ud83d\ude00 \\ud800"}]})",
       "",
   };
   for (const auto& content : contents) {
