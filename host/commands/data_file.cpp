@@ -161,6 +161,23 @@ void sync_folder(const fs::path& folder) {
   ::fsync(dir.get());
 }
 
+// Where a path that may be a symbolic link leads, link by link (a relative one against the
+// link's own folder, as the system reads it). The last target need not exist yet, only its
+// folder: the first save creates it there. A chain that ends in a folder that is not there (a
+// synchronised drive not mounted) answers `path` itself: the save then puts a file in the link's
+// place rather than failing every time. So does one that never ends, which the system refuses.
+fs::path link_target(const fs::path& path) {
+  fs::path current = path;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(current, ec); ++hops) {
+    const fs::path next = fs::read_symlink(current, ec);
+    if (ec) return path;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  if (fs::is_symlink(current, ec) || !fs::is_directory(current.parent_path(), ec)) return path;
+  return current;
+}
+
 }  // namespace
 
 Result<fs::path> data_file() {
@@ -208,10 +225,7 @@ Status save_data(const std::string& content) {
 
   // A data.json that is a symbolic link (kept in a synchronised folder, say) is replaced at
   // its target, so the link survives.
-  fs::path target = *path;
-  if (fs::is_symlink(target, ec)) {
-    if (auto resolved = fs::weakly_canonical(target, ec); !ec) target = resolved;
-  }
+  const fs::path target = link_target(*path);
 
   // The rename below needs only the folder's permission, so it would replace a data.json the
   // user made read-only; such a file counts as one that cannot be written.

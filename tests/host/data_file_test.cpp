@@ -188,5 +188,35 @@ TEST_F(DataFileTest, LinkedDataFileIsReplacedAtItsTarget) {
   EXPECT_EQ(read_file(target), R"({"a":1})");
 }
 
+// A link set up before its target exists (a synchronised folder on a new machine), and a
+// relative link: the first save creates the file at the link's target, never over the link.
+TEST_F(DataFileTest, LinkWithoutItsTargetYetIsKept) {
+  fs::create_directories(dir_ / "synced");
+  fs::create_directories(folder());
+  const struct {
+    const char* label;
+    fs::path link;
+    fs::path target;
+  } cases[] = {
+      {"absolute", dir_ / "synced" / "reader.json", dir_ / "synced" / "reader.json"},
+      {"relative", "../../synced/other.json", dir_ / "synced" / "other.json"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(file());
+    fs::create_symlink(c.link, file());
+    ASSERT_TRUE(save_data(R"({"a":1})").ok()) << c.label;
+    EXPECT_TRUE(fs::is_symlink(file())) << c.label;
+    EXPECT_EQ(read_file(c.target), R"({"a":1})") << c.label;
+    EXPECT_EQ(*load_data(), R"({"a":1})") << c.label;
+  }
+  // A link into a folder that is not there cannot be written through: the save puts the file
+  // in its place, as it always did, instead of failing every time.
+  fs::remove(file());
+  fs::create_symlink(dir_ / "unmounted" / "data.json", file());
+  ASSERT_TRUE(save_data(R"({"b":2})").ok());
+  EXPECT_FALSE(fs::is_symlink(file()));
+  EXPECT_EQ(*load_data(), R"({"b":2})");
+}
+
 }  // namespace
 }  // namespace leafmere
