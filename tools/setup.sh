@@ -7,8 +7,9 @@ LEAFMERE_APT_TEST=(libgtest-dev googletest xvfb xauth openbox xdotool wmctrl x11
   chromium qpdf xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils appstream desktop-file-utils
   xdg-utils libglib2.0-bin file)
 # ./run.sh: fonts for the interface's scripts that a plain Debian lacks (Devanagari for Hindi,
-# Bengali, Nastaliq for Urdu); without them those languages show as empty boxes.
-LEAFMERE_APT_RUN=(fonts-noto-core)
+# Bengali, Nastaliq for Urdu, Han for Chinese); without them those languages show as empty boxes.
+# WenQuanYi Micro Hei is the small Han sans face (1.6 MB, where Noto CJK is 56 MB).
+LEAFMERE_APT_RUN=(fonts-noto-core fonts-wqy-microhei)
 # bench/run.sh: the native reference renderer, the command timer and peak-memory reports.
 LEAFMERE_APT_BENCH=(mupdf-tools hyperfine time)
 
