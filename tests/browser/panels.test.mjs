@@ -3,7 +3,8 @@
 // replaced by recording stand-ins, so the test sees exactly which binding reached them.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
+import { join } from 'node:path';
+import { FIXTURES_ROOT, fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
 
 let session;
 before(async () => { session = await launch(); });
@@ -224,6 +225,19 @@ describe('jump box', () => {
     // The reader has the keys again.
     await page.keyboard.press('ArrowRight');
     await page.waitForFunction(() => window.__state.currentPage === 2);
+  });
+
+  test('a box left open while another document opens counts the new document\'s pages', async () => {
+    const page = await appPage('pages-12.pdf');
+    await page.keyboard.press('Control+g');
+    assert.equal(await page.textContent('#jumpTotal'), '/ 12 pages');
+    await page.setInputFiles('#fileInput', join(FIXTURES_ROOT, 'pages-6.pdf'));
+    await page.waitForFunction(() => window.__state.docId?.startsWith('pages-6.pdf|')
+      && document.getElementById('startScreen').classList.contains('closed')
+      && document.getElementById('pageIndicator').textContent === '1 / 6');
+    assert.equal(await isClosed(page, 'jumpBox'), false);
+    assert.equal(await page.textContent('#jumpTotal'), '/ 6 pages');
+    assert.equal(await page.getAttribute('#jumpInput', 'max'), '6');
   });
 });
 

@@ -11,13 +11,19 @@ export function isJumpBoxOpen() {
   return !els.jumpBox.classList.contains('closed');
 }
 
-/** Opens the box for the open document, its field empty; focus moves there unless told not to. */
-export function openJumpBox(focus = true) {
+/** The page count of the open document in the box's total and the field's maximum. */
+export function countJumpPages() {
   if (!state.pdfDoc) return;
   const count = state.pdfDoc.numPages;
   els.jumpTotal.textContent = t('jumpTotal', { n: count });
-  els.jumpInput.value = '';
   els.jumpInput.max = String(count);
+}
+
+/** Opens the box for the open document, its field empty; focus moves there unless told not to. */
+export function openJumpBox(focus = true) {
+  if (!state.pdfDoc) return;
+  countJumpPages();
+  els.jumpInput.value = '';
   els.jumpBox.classList.remove('closed');
   if (focus) els.jumpInput.focus();
 }

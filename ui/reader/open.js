@@ -45,6 +45,7 @@ export const openHooks = {
   applySpreadLabel: () => callAction('applySpreadLabel'),
   buildOutline: async () => callAction('buildOutline'),
   renderBookmarkPanel: () => callAction('renderBookmarkPanel'),
+  countJumpPages: () => callAction('countJumpPages'),
   showEdgeHintsBriefly: () => callAction('showEdgeHintsBriefly'),
   setFullscreen: async (on) => callAction('setFullscreen', on),
   captureThumbFromDoc: async (/* doc */) => null,
@@ -257,6 +258,8 @@ async function openDocument(source, name, sizeBytes, { keepHold = false, ticket 
     retireDocument(before.pdfDoc === state.pdfDoc ? null : before.pdfDoc);
     if (state.pdfDoc === doc) {
       enterReadingView();
+      // A jump box left open over the previous document now counts this one's pages.
+      openHooks.countJumpPages();
       finishOpenSideEffects(saved, doc);
     }
     if (keepHold) holdDocument(doc);
