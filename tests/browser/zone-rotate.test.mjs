@@ -135,10 +135,11 @@ describe('zone zoom', () => {
     await page.keyboard.press('u');
     await zoneShown(page, 'top');
     assert.equal(await page.evaluate(() => window.__r.state.renderCache.size), seqBefore);
-    // Esc restores without a word.
+    // Esc restores without a word, and the zone's "U to restore" does not stay over the whole page.
     await page.keyboard.press('Escape');
     await atRest(page);
     assert.equal(await toastText(page), 'Zoom top zoom · tap same zone or U to restore');
+    assert.equal(await page.evaluate(() => document.getElementById('toast').classList.contains('fade-out')), true);
     assert.deepEqual(pageProblems(page), []);
   });
 

@@ -6,7 +6,7 @@
 import { state } from './state.js';
 import { els, $ } from './dom.js';
 import { PAGE_EDGE_SEAM } from './constants.js';
-import { showToast } from './toast.js';
+import { showToast, dismissToastIfShowing } from './toast.js';
 import { t } from '../i18n.js';
 import { cacheLookup, cacheStore } from './render-cache.js';
 import { pixelRatio } from './view-geometry.js';
@@ -125,6 +125,9 @@ export async function applyPartZoomView() {
   updateRibbon();
 }
 
+/** "Zoom top zoom · tap same zone or U to restore" and the like. */
+const zoneToastText = (zone) => t('partZoomToast', { zone: t(PART_ZOOM_KEY[zone]), key: PART_ZONE_LETTER[zone] });
+
 /** Magnifies a zone, or restores the whole page when that zone is already shown. */
 export async function togglePartZoom(zone) {
   if (!state.pdfDoc || state.animating || !isPartZone(zone)) return;
@@ -139,7 +142,7 @@ export async function togglePartZoom(zone) {
   state.partZoom = state.partZoom === zone ? null : zone;
   await applyPartZoomView();
   if (state.partZoom) {
-    showToast(t('partZoomToast', { zone: t(PART_ZOOM_KEY[state.partZoom]), key: PART_ZONE_LETTER[state.partZoom] }));
+    showToast(zoneToastText(state.partZoom));
   } else {
     showToast(t('restoredFullPage'));
   }
@@ -147,10 +150,13 @@ export async function togglePartZoom(zone) {
 
 /** Leaves zone zoom if it is in force; says so unless silent. */
 export async function clearPartZoom(silent = false) {
-  if (!state.partZoom) return;
+  const zone = state.partZoom;
+  if (!zone) return;
   state.partZoom = null;
   await applyPartZoomView();
   if (!silent) showToast(t('restoredFullPage'));
+  // Silently left, the zone's own toast would go on offering to restore a page already whole.
+  else dismissToastIfShowing(zoneToastText(zone));
 }
 
 // Pointer positions in the axes of the turned interface.
