@@ -37,8 +37,12 @@ function drawnCharacters(table) {
 test('every language of the interface has fonts for all its characters', async () => {
   const covered = await coveredCodePoints();
   const missing = {};
-  for (const file of readdirSync(LOCALES).filter((f) => f.endsWith('.json'))) {
-    const table = JSON.parse(readFileSync(join(LOCALES, file), 'utf8'));
+  const texts = Object.fromEntries(readdirSync(LOCALES).filter((f) => f.endsWith('.json'))
+    .map((file) => [file, JSON.parse(readFileSync(join(LOCALES, file), 'utf8'))]));
+  // The page's fixed texts too: the key caps (the Space cap reads 空格 in every language).
+  const page = readFileSync(join(REPO, 'ui', 'index.html'), 'utf8').replace(/<!--[\s\S]*?-->/g, '');
+  texts['index.html'] = { page };
+  for (const [file, table] of Object.entries(texts)) {
     const lacking = [...drawnCharacters(table)].filter((ch) => !covered(ch.codePointAt(0)));
     if (lacking.length) missing[file] = `${lacking.length} characters, e.g. ${lacking.slice(0, 8).join(' ')}`;
   }
