@@ -210,6 +210,11 @@ describe('zone zoom', () => {
       // atRest requires no zone class, no clipping, nothing but the page (and a ribbon).
       await atRest(page);
       assert.equal(await state(page, 'partZoom'), null, key);
+      // Nor does the zone's "L to restore" stay over the whole page.
+      assert.equal(await page.evaluate(() => {
+        const toast = document.getElementById('toast');
+        return toast.classList.contains('fade-out') || !toast.textContent.includes('to restore');
+      }), true, key);
     }
     assert.equal(await state(page, 'currentPage'), 11);
     // With the curl as well.

@@ -8,6 +8,7 @@ import { saveProgress } from './progress.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from './zone-dressing.js';
+import { fadeZoneToast } from './zone-toast.js';
 import { repaintMounted } from './canvas-repaint.js';
 import { settleStageLayout } from './stage-layout.js';
 import {
@@ -180,6 +181,7 @@ export const displayRequestCount = () => displayRequests;
 /** The direct display of the view holding page `num`, at once and without animation. */
 export async function showPage(num) {
   const request = ++displayRequests;
+  fadeZoneToast(state.partZoom);
   state.partZoom = null;
   state.partZoomBaseCanvas = null;
   state.currentPage = spreadStart(num);

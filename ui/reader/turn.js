@@ -14,6 +14,7 @@ import { turnStyle, turnDurationMs } from './turn-style.js';
 import { turnTarget } from './turn-target.js';
 import { updateRibbon } from './bookmarks.js';
 import { undressForTurn } from './zone-dressing.js';
+import { fadeZoneToast } from './zone-toast.js';
 import { repaintMounted } from './canvas-repaint.js';
 import { settleStageLayout } from './stage-layout.js';
 
@@ -61,6 +62,7 @@ export async function turnPage(dir) {
   // Zone zoom is left only once the turn is certain, so an abandoned turn leaves the
   // magnified zone both shown and in force. The turn then starts from the whole page.
   undressForTurn(state.partZoomBaseCanvas);
+  fadeZoneToast(state.partZoom);
   state.partZoom = null;
   state.partZoomBaseCanvas = null;
   const oldCanvas = els.pageHost.querySelector('.page-layer.base');

@@ -6,7 +6,8 @@
 import { state } from './state.js';
 import { els, $ } from './dom.js';
 import { PAGE_EDGE_SEAM } from './constants.js';
-import { showToast, dismissToastIfShowing } from './toast.js';
+import { showToast } from './toast.js';
+import { zoneToastText, fadeZoneToast } from './zone-toast.js';
 import { t } from '../i18n.js';
 import { cacheLookup, cacheStore } from './render-cache.js';
 import { pixelRatio } from './view-geometry.js';
@@ -15,7 +16,7 @@ import { turnPage } from './turn.js';
 import { updateRibbon } from './bookmarks.js';
 import { spreadActive } from './spread.js';
 import {
-  PART_ZONE_FRAC, PART_ZOOM_KEY, PART_ZONE_LETTER, isPartZone, partZoneSrcY, partSectionGeometry,
+  PART_ZONE_FRAC, isPartZone, partZoneSrcY, partSectionGeometry,
   partCacheKey, partRenderBoost, pageClickZone, pointInRect, sideZoneTurn, logicalXFractionOf,
   logicalXOf, logicalYOf, logicalViewportWidthOf,
 } from './zone-geometry.js';
@@ -125,9 +126,6 @@ export async function applyPartZoomView() {
   updateRibbon();
 }
 
-/** "Zoom top zoom · tap same zone or U to restore" and the like. */
-const zoneToastText = (zone) => t('partZoomToast', { zone: t(PART_ZOOM_KEY[zone]), key: PART_ZONE_LETTER[zone] });
-
 /** Magnifies a zone, or restores the whole page when that zone is already shown. */
 export async function togglePartZoom(zone) {
   if (!state.pdfDoc || state.animating || !isPartZone(zone)) return;
@@ -155,8 +153,7 @@ export async function clearPartZoom(silent = false) {
   state.partZoom = null;
   await applyPartZoomView();
   if (!silent) showToast(t('restoredFullPage'));
-  // Silently left, the zone's own toast would go on offering to restore a page already whole.
-  else dismissToastIfShowing(zoneToastText(zone));
+  else fadeZoneToast(zone);
 }
 
 // Pointer positions in the axes of the turned interface.
