@@ -159,6 +159,21 @@ for (const { lang, dir, outlineSide } of dirCases) {
   });
 }
 
+test('on a very wide start screen the product name stays at the bar\'s starting edge in either direction', async () => {
+  const page = await staticPage({ width: 2600, height: 700 });
+  for (const dir of ['ltr', 'rtl']) {
+    const got = await page.evaluate((d) => {
+      document.documentElement.dir = d;
+      const name = document.querySelector('.app-name').getBoundingClientRect();
+      const bar = document.getElementById('topbar');
+      const pad = parseFloat(getComputedStyle(bar).paddingLeft);
+      return { name: [name.left, name.right], inner: [pad, bar.clientWidth - pad] };
+    }, dir);
+    const edge = dir === 'ltr' ? 0 : 1;
+    assert.ok(Math.abs(got.name[edge] - got.inner[edge]) < 1, `${dir}: ${JSON.stringify(got)}`);
+  }
+});
+
 test('rotation classes turn the container onto the window, top bar along the turned top edge', async () => {
   const page = await staticPage();
   // Turned, the bar is only 800 long: its buttons may wrap onto a second row, so the bar is
