@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop, waitFor, runTool } from './harness.mjs';
+import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
 import { paperBoxIn, readDocument, PAGES_12 } from './reading.mjs';
 
 /**
@@ -26,6 +26,15 @@ async function middleOfPaper(shot) {
 async function ink(picture) {
   const { stdout, code, stderr } = await runTool('convert', [
     picture, '-colorspace', 'gray', '-threshold', '50%', '-format', '%[fx:1-mean]', 'info:',
+  ]);
+  if (code !== 0) throw new Error(stderr);
+  return Number(stdout.trim());
+}
+
+/** The share of (nearly) white pixels in a picture: 1 for blank paper. */
+async function paperShare(picture) {
+  const { stdout, code, stderr } = await runTool('convert', [
+    picture, '-fuzz', '2%', '-fill', 'black', '+opaque', '#ffffff', '-colorspace', 'gray', '-format', '%[fx:mean]', 'info:',
   ]);
   if (code !== 0) throw new Error(stderr);
   return Number(stdout.trim());
@@ -107,4 +116,33 @@ test('a page fitted to the height is centred after a zoom that scrolled both way
   }, { what: 'the whole page back on screen' });
   const offCentre = box.x + box.width / 2 - 1920 / 2;
   assert.ok(Math.abs(offCentre) <= 1, `the page is ${offCentre} px off centre (${JSON.stringify(box)})\n${app.output()}`);
+});
+
+test('a page too large for one canvas at the present fit is painted, not left blank', async (t) => {
+  // A 14400 pt poster after an A4 page comes out 18370 layout pixels square; the web engine
+  // leaves a canvas of more than 16384² pixels unpainted, and the poster showed as white paper.
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const poster = join(REPO, 'tests', 'fixtures', 'out', 'poster-after-a4.pdf');
+  const { win, savedPage } = await readDocument(desk, poster);
+  await waitFor(() => savedPage() === 1, { what: 'the first page shown' });
+  await waitFor(async () => (await desk.windowGeometry(win)).width === 1920, { what: 'full screen after the opening' });
+  await desk.waitForStillWindow(win, { name: 'a4' });
+
+  // The poster takes seconds to render, and a re-fit after the opening (full screen) may still
+  // overtake the turn, which then does nothing; pressed again until the poster is shown.
+  await waitFor(async () => {
+    if (savedPage() === 2) return true;
+    await desk.keyToWindow(win, 'Next');
+    return false;
+  }, { timeout: 90000, interval: 15000, what: 'the poster shown' });
+  // The stage shows the poster's top-left corner: its heading band runs across the whole width.
+  let shots = 0;
+  await waitFor(async () => {
+    const shot = await desk.waitForStillWindow(win, { name: `poster-${++shots}` });
+    const band = shot.replace(/\.png$/, '-band.png');
+    const cut = await runTool('convert', [shot, '-crop', '1800x20+40+10', '+repage', band]);
+    if (cut.code !== 0) throw new Error(cut.stderr);
+    return (await paperShare(band)) < 0.5;
+  }, { timeout: 60000, what: 'the heading band of the poster painted across the top' });
 });

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   fitScale, fitColumns, pixelRatio, pageCanvasGeometry, spreadCanvasGeometry, spineShadeWidth,
+  renderDensity, compositeShrink, MAX_CANVAS_AREA,
 } from '../../ui/reader/view-geometry.js';
 
 const close = (actual, expected, eps = 1e-9) =>
@@ -51,4 +52,27 @@ test('columns and device pixel ratio fall back sensibly', () => {
   for (const [reported, ratio] of [[2, 2], [1.25, 1.25], [0, 1], [undefined, 1], [NaN, 1]]) {
     assert.equal(pixelRatio(reported), ratio, `reported ${reported}`);
   }
+});
+
+test('a page too large for one canvas is rendered coarser, at its full display size', () => {
+  // A 14400 pt poster at the 1.2757 fit of an A4 page: 18370 layout pixels square.
+  const side = 14400 * (1074 / 841.89);
+  for (const ratio of [1, 2]) {
+    const density = renderDensity(side, side, ratio);
+    assert.ok(density < ratio, `ratio ${ratio}: density ${density}`);
+    const size = pageCanvasGeometry(side * density, side * density, density);
+    assert.ok(size.bitmapWidth * size.bitmapHeight <= MAX_CANVAS_AREA, JSON.stringify(size));
+    assert.ok(size.bitmapWidth > 16300, JSON.stringify(size)); // no coarser than it must be
+    assert.equal(size.cssWidth, Math.trunc(side));
+  }
+  // Pages that fit keep the screen's density: an A4 page at zoom 4, a tall strip.
+  assert.equal(renderDensity(3038, 4296, 2), 2);
+  assert.equal(renderDensity(254, 6350, 1), 1);
+});
+
+test('a spread of two pages too large for one canvas together is reduced to fit', () => {
+  assert.equal(compositeShrink(878, 585), 1);
+  const k = compositeShrink(16383 + 16383, 16383);
+  assert.ok(Math.trunc((16383 + 16383) * k) * Math.trunc(16383 * k) <= MAX_CANVAS_AREA);
+  assert.ok(k > 0.7);
 });

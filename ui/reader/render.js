@@ -12,7 +12,8 @@ import { fadeZoneToast } from './zone-toast.js';
 import { repaintMounted } from './canvas-repaint.js';
 import { settleStageLayout } from './stage-layout.js';
 import {
-  fitScale, fitColumns, pixelRatio, pageCanvasGeometry, spreadCanvasGeometry, spineShadeWidth,
+  fitScale, fitColumns, pixelRatio, renderDensity, pageCanvasGeometry, spreadCanvasGeometry,
+  compositeShrink, spineShadeWidth,
 } from './view-geometry.js';
 
 const PRERENDER_DELAY_MS = 60;
@@ -63,10 +64,12 @@ function pageLayerCanvas(size) {
 
 async function drawPage(doc, num, scale) {
   const page = await doc.getPage(num);
-  const ratio = pixelRatio(globalThis.devicePixelRatio);
-  // Rendered at the screen's density and shown at its layout size, so text stays sharp.
-  const viewport = page.getViewport({ scale: scale * ratio });
-  const canvas = pageLayerCanvas(pageCanvasGeometry(viewport.width, viewport.height, ratio));
+  const shown = page.getViewport({ scale });
+  // Rendered at the screen's density and shown at its layout size, so text stays sharp; only a
+  // page too large for one canvas is rendered coarser.
+  const density = renderDensity(shown.width, shown.height, pixelRatio(globalThis.devicePixelRatio));
+  const viewport = page.getViewport({ scale: scale * density });
+  const canvas = pageLayerCanvas(pageCanvasGeometry(viewport.width, viewport.height, density));
   await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
   return canvas;
 }
@@ -105,8 +108,13 @@ function shadeSpine(ctx, spineX, width, height) {
 /** Both pages side by side on white paper, top-aligned, with the spine shaded. */
 function composeSpread(left, right) {
   const size = spreadCanvasGeometry(cssSize(left), cssSize(right));
-  const canvas = pageLayerCanvas(size);
+  // Two pages that each fit a canvas may not fit one together; then both are drawn reduced.
+  const k = compositeShrink(size.bitmapWidth, size.bitmapHeight);
+  const canvas = pageLayerCanvas({
+    ...size, bitmapWidth: Math.trunc(size.bitmapWidth * k), bitmapHeight: Math.trunc(size.bitmapHeight * k),
+  });
   const ctx = canvas.getContext('2d');
+  ctx.scale(k, k);
   ctx.fillStyle = '#fff';
   ctx.fillRect(0, 0, size.bitmapWidth, size.bitmapHeight);
   ctx.drawImage(left, 0, 0);

@@ -28,6 +28,24 @@ export function pixelRatio(reported) {
 }
 
 /**
+ * The most device pixels (width × height) a canvas of the web engine holds; a larger canvas stays
+ * blank. A page at a scale far beyond its fit (a huge poster after the fit of a small page) needs
+ * more than this.
+ */
+export const MAX_CANVAS_AREA = 16384 * 16384;
+
+/**
+ * Device pixels per layout pixel to render a page of `cssWidth` × `cssHeight` layout pixels at:
+ * the screen's ratio, lowered just enough to keep the bitmap within MAX_CANVAS_AREA. A page drawn
+ * coarser and stretched to its size beats one left blank.
+ */
+export function renderDensity(cssWidth, cssHeight, ratio) {
+  const area = cssWidth * cssHeight * ratio * ratio;
+  if (area <= MAX_CANVAS_AREA) return ratio;
+  return ratio * Math.sqrt((MAX_CANVAS_AREA - 1) / area) * (1 - 1e-9);
+}
+
+/**
  * Canvas sizes of a page rendered at display scale × ratio.
  * @param {number} viewportWidth width of the engine's viewport at that scale (device pixels, uncut)
  * @param {number} viewportHeight its height
@@ -54,6 +72,15 @@ export function spreadCanvasGeometry(left, right) {
     cssWidth: left.cssWidth + right.cssWidth,
     cssHeight: Math.max(left.cssHeight, right.cssHeight),
   };
+}
+
+/**
+ * A composite's bitmap factor: 1, or less when the two bitmaps side by side would exceed
+ * MAX_CANVAS_AREA, in which case both are drawn reduced by it.
+ */
+export function compositeShrink(bitmapWidth, bitmapHeight) {
+  const area = bitmapWidth * bitmapHeight;
+  return area <= MAX_CANVAS_AREA ? 1 : Math.sqrt((MAX_CANVAS_AREA - 1) / area) * (1 - 1e-9);
 }
 
 /** Width in device pixels of each of the two shading strips either side of the spine. */
