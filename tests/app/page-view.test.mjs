@@ -15,8 +15,12 @@ import { paperBoxIn, readDocument, PAGES_12 } from './reading.mjs';
  */
 async function middleOfPaper(shot) {
   const { width: w, height: h, x, y } = await paperBoxIn(shot);
-  const crop = shot.replace(/\.png$/, '-middle.png');
-  const geometry = `${Math.round(w * 0.6)}x${Math.round(h * 0.35)}+${x + Math.round(w * 0.2)}+${y + Math.round(h * 0.25)}`;
+  return cropOf(shot, `${Math.round(w * 0.6)}x${Math.round(h * 0.35)}+${x + Math.round(w * 0.2)}+${y + Math.round(h * 0.25)}`, 'middle');
+}
+
+/** The `geometry` (ImageMagick's WxH+X+Y) of a screenshot, written beside it with `suffix`. */
+async function cropOf(shot, geometry, suffix) {
+  const crop = shot.replace(/\.png$/, `-${suffix}.png`);
   const cut = await runTool('convert', [shot, '-crop', geometry, '+repage', crop]);
   if (cut.code !== 0) throw new Error(cut.stderr);
   return crop;
@@ -140,9 +144,6 @@ test('a page too large for one canvas at the present fit is painted, not left bl
   let shots = 0;
   await waitFor(async () => {
     const shot = await desk.waitForStillWindow(win, { name: `poster-${++shots}` });
-    const band = shot.replace(/\.png$/, '-band.png');
-    const cut = await runTool('convert', [shot, '-crop', '1800x20+40+10', '+repage', band]);
-    if (cut.code !== 0) throw new Error(cut.stderr);
-    return (await paperShare(band)) < 0.5;
+    return (await paperShare(await cropOf(shot, '1800x20+40+10', 'band'))) < 0.5;
   }, { timeout: 60000, what: 'the heading band of the poster painted across the top' });
 });

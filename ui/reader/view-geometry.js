@@ -40,9 +40,12 @@ export const MAX_CANVAS_AREA = 16384 * 16384;
  * coarser and stretched to its size beats one left blank.
  */
 export function renderDensity(cssWidth, cssHeight, ratio) {
-  const area = cssWidth * cssHeight * ratio * ratio;
-  if (area <= MAX_CANVAS_AREA) return ratio;
-  return ratio * Math.sqrt((MAX_CANVAS_AREA - 1) / area) * (1 - 1e-9);
+  return ratio * canvasAreaShrink(cssWidth * cssHeight * ratio * ratio);
+}
+
+/** 1 for a bitmap of `area` pixels within MAX_CANVAS_AREA, else the side factor that brings it just under. */
+function canvasAreaShrink(area) {
+  return area <= MAX_CANVAS_AREA ? 1 : Math.sqrt((MAX_CANVAS_AREA - 1) / area) * (1 - 1e-9);
 }
 
 /**
@@ -79,8 +82,7 @@ export function spreadCanvasGeometry(left, right) {
  * MAX_CANVAS_AREA, in which case both are drawn reduced by it.
  */
 export function compositeShrink(bitmapWidth, bitmapHeight) {
-  const area = bitmapWidth * bitmapHeight;
-  return area <= MAX_CANVAS_AREA ? 1 : Math.sqrt((MAX_CANVAS_AREA - 1) / area) * (1 - 1e-9);
+  return canvasAreaShrink(bitmapWidth * bitmapHeight);
 }
 
 /** Width in device pixels of each of the two shading strips either side of the spine. */

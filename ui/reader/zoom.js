@@ -5,17 +5,14 @@ import { $ } from './dom.js';
 import { t } from '../i18n.js';
 import { invalidateRenders } from './render-cache.js';
 import { showPage } from './render.js';
-import { fadeZoneToast } from './zone-toast.js';
 import { clampZoom, zoomPercent } from './zoom-rules.js';
 
 /** Sets the zoom and shows the view at it; nothing without a document or during a turn. */
 export async function setZoom(z) {
   if (!state.pdfDoc || state.animating) return;
-  fadeZoneToast(state.partZoom);
-  state.partZoom = null;
   state.userZoom = clampZoom(z, state.userZoom);
   updateZoomLabel();
-  // The fit stays: the zoom applies on top of it.
+  // The fit stays: the zoom applies on top of it. The display leaves any zone, and its toast.
   invalidateRenders(state);
   await showPage(state.currentPage);
 }
