@@ -1,6 +1,7 @@
 # What `cmake --install` puts beside the executable (installed to bin/ by CMakeLists.txt) so that
 # desktops offer the reader for PDF files: the desktop entry, the icon in every size themes
-# look for, and the AppStream metainfo that software centres read.
+# look for, and the AppStream metainfo that software centres read; then the manual page, the
+# copyright notices and the changelog. cmake/Package.cmake makes a Debian package of the same.
 include(GNUInstallDirs)
 
 set(LEAFMERE_APP_ID com.tovaro.app)
@@ -26,3 +27,28 @@ install(CODE "
   set(LEAFMERE_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
   include(\"${CMAKE_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")
 ")
+
+# The manual page and the changelog go compressed, as man and Debian's tools expect them; -n
+# keeps the file's name and time out of the output, so a rebuild gives the same bytes.
+find_program(GZIP gzip REQUIRED)
+set(LEAFMERE_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
+set(LEAFMERE_MANPAGE_GZ ${LEAFMERE_DOC_DIR}/leafmere.1.gz)
+set(LEAFMERE_CHANGELOG_GZ ${LEAFMERE_DOC_DIR}/changelog.gz)
+foreach(pair "data/leafmere.1|${LEAFMERE_MANPAGE_GZ}" "data/debian-changelog|${LEAFMERE_CHANGELOG_GZ}")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LEAFMERE_DOC_DIR}
+    COMMAND ${GZIP} -9 -n -c ${CMAKE_SOURCE_DIR}/${source} > ${output}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${source}
+    VERBATIM)
+endforeach()
+add_custom_target(leafmere_docs ALL DEPENDS ${LEAFMERE_MANPAGE_GZ} ${LEAFMERE_CHANGELOG_GZ})
+
+install(FILES ${LEAFMERE_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${LEAFMERE_CHANGELOG_GZ}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(${CMAKE_SOURCE_DIR}/cmake/Package.cmake)
