@@ -6,7 +6,18 @@ include(GNUInstallDirs)
 
 set(LEAFMERE_APP_ID com.tovaro.app)
 
-install(FILES ${CMAKE_SOURCE_DIR}/data/${LEAFMERE_APP_ID}.metainfo.xml
+# Software centres fetch the screenshots from where the metainfo says. The product has no web
+# site of its own yet, so data/ names them under the reserved example domain (as ui/addresses.js
+# does its addresses); whoever publishes docs/start-screen.png and docs/spread.png sets
+# LEAFMERE_SCREENSHOT_URL to the folder that serves them.
+set(LEAFMERE_SCREENSHOT_URL_DEFAULT "https://leafmere.example/screenshots")
+set(LEAFMERE_SCREENSHOT_URL "${LEAFMERE_SCREENSHOT_URL_DEFAULT}" CACHE STRING
+    "Web folder that serves the screenshots named in the installed AppStream metainfo")
+file(READ ${CMAKE_SOURCE_DIR}/data/${LEAFMERE_APP_ID}.metainfo.xml LEAFMERE_METAINFO)
+string(REPLACE "${LEAFMERE_SCREENSHOT_URL_DEFAULT}/" "${LEAFMERE_SCREENSHOT_URL}/" LEAFMERE_METAINFO "${LEAFMERE_METAINFO}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${LEAFMERE_APP_ID}.metainfo.xml CONTENT "${LEAFMERE_METAINFO}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/${LEAFMERE_APP_ID}.metainfo.xml)
+install(FILES ${CMAKE_BINARY_DIR}/${LEAFMERE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 foreach(size IN LISTS LEAFMERE_ICON_SIZES)
