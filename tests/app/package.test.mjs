@@ -89,6 +89,10 @@ test('the package holds the reader under /usr, needs no scripts and declares wha
   const entry = readFileSync(join(root, 'usr', 'share', 'applications', `${APP_ID}.desktop`), 'utf8');
   assert.match(entry, /^Exec=\/usr\/bin\/leafmere %U$/m);
   assert.match(entry, /^TryExec=\/usr\/bin\/leafmere$/m);
+  // The metainfo, its launchable entry and its icon, as a software centre reads them from the tree.
+  const tree = await runTool('appstreamcli', ['validate-tree', '--no-net', '--no-color', join(root, 'usr')]);
+  assert.equal(tree.code, 0, tree.stdout + tree.stderr);
+  assert.doesNotMatch(tree.stdout, /^\s*[EW]: /m, tree.stdout);
   // Shipped without debugging sections.
   for (const binary of ['usr/bin/leafmere', `usr/lib/leafmere/${MODULE}`]) {
     assert.match(await run('file', ['-b', join(root, binary)]), /, stripped/, binary);
