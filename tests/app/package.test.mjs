@@ -6,6 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, realpathSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { gunzipSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { startDesktop, waitFor, runTool, REPO, LEAFMERE_BIN } from './harness.mjs';
 import { webProcessOf } from './page-driver.mjs';
@@ -84,6 +85,10 @@ test('the package holds the reader under /usr, needs no scripts and declares wha
     assert.match(depends, new RegExp(`(^|, )${library.replaceAll('.', '\\.').replaceAll('+', '\\+')}( |,|$)`), depends);
   }
   assert.equal(await field('Recommends'), 'fonts-noto-core, fonts-wqy-microhei');
+
+  // The changelog's newest entry is this version's.
+  const changelog = join(root, 'usr', 'share', 'doc', 'leafmere', 'changelog.gz');
+  assert.equal(/^leafmere \(([^)]+)\)/.exec(gunzipSync(readFileSync(changelog)).toString())?.[1], VERSION);
 
   // The desktop entry names the installed executable, not the folder the package was staged in.
   const entry = readFileSync(join(root, 'usr', 'share', 'applications', `${APP_ID}.desktop`), 'utf8');
