@@ -105,9 +105,10 @@ test('the package holds the reader under /usr, needs no scripts and declares wha
 });
 
 test('the package passes lintian without errors', async () => {
-  const { stdout, stderr } = await runTool('lintian', ['--no-tag-display-limit', deb]);
-  const errors = stdout.split('\n').filter((line) => line.startsWith('E: '));
-  assert.deepEqual(errors, [], stdout + stderr);
+  const { code, stdout, stderr } = await runTool('lintian', ['--tag-display-limit', '0', deb]);
+  assert.deepEqual(stdout.split('\n').filter((line) => line.startsWith('E: ')), [], stdout + stderr);
+  // It ends with 0 only when it checked the package and found no error.
+  assert.equal(code, 0, stdout + stderr);
 });
 
 test('the copyright file carries every notice that the PDF.js package ships', () => {
