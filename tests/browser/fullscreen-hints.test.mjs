@@ -170,7 +170,7 @@ test('the cheat sheet swallows clicks and edge movement; Escape closes it; home 
   await page.mouse.move(1096, 300);
   await waitHints(page, { layer: true, left: false, right: true }, 2000);
   await page.keyboard.press(' ');
-  await page.evaluate(async () => (await import('/reader/actions.js')).findAction('goHome')());
+  await page.evaluate(async () => (await import('/reader/home.js')).goHome());
   assert.deepEqual(await hints(page), {
     layer: false, layerHidden: 'true', left: false, right: false, sheet: false, sheetHidden: 'true',
   });

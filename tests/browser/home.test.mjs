@@ -100,7 +100,7 @@ test('home from a zoomed, zone-zoomed view with the cheat sheet and jump box ope
   assert.equal(await page.evaluate(() => document.getElementById('hintOverlay').classList.contains('closed')), false);
   const seqBefore = await page.evaluate(async () => (await import('/reader/state.js')).state.renderSeq);
 
-  await page.evaluate(async () => (await import('/reader/actions.js')).findAction('goHome')());
+  await page.evaluate(async () => (await import('/reader/home.js')).goHome());
   assert.deepEqual(await homeView(page), HOME);
   assert.ok(await page.evaluate(async () => (await import('/reader/state.js')).state.renderSeq) > seqBefore,
     'renders still in flight are voided');

@@ -228,16 +228,14 @@ test('follow-up work of an opening never acts on a document opened after it', as
   // Hold the first document's scanned-spread check until the second document is shown, then
   // let it answer "scanned spread" — which must not land on the second document.
   await page.evaluate(async () => {
-    const { setOpenHooks } = await import('/reader/open.js');
+    const { spreadCheck } = await import('/reader/open.js');
     let calls = 0;
     window.__detectGate = new Promise((resolve) => { window.__releaseDetect = resolve; });
-    setOpenHooks({
-      detectPreSpread: async () => {
-        calls += 1;
-        if (calls === 1) { await window.__detectGate; return true; }
-        return false;
-      },
-    });
+    spreadCheck.detect = async () => {
+      calls += 1;
+      if (calls === 1) { await window.__detectGate; return true; }
+      return false;
+    };
   });
   await choose(page, fixturePath('pages-12.pdf'));
   await waitForDocument(page, 'pages-12.pdf');

@@ -23,11 +23,11 @@ async function reading(file, { settings, page = null } = {}) {
   }
   assert.equal(await openApp(page, session, `?file=${fixture(file)}`), 'done');
   await page.evaluate(async () => {
-    const [{ state }, { findAction }, { showPage }, detect] = await Promise.all([
-      import('/reader/state.js'), import('/reader/actions.js'), import('/reader/render.js'),
+    const [{ state }, { commands }, { showPage }, detect] = await Promise.all([
+      import('/reader/state.js'), import('/reader/input.js'), import('/reader/render.js'),
       import('/reader/spread-detect.js'),
     ]);
-    window.__r = { state, act: (name, ...args) => findAction(name)(...args), showPage, detect };
+    window.__r = { state, act: (name, ...args) => commands[name](...args), showPage, detect };
   });
   await settled(page);
   return page;

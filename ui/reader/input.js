@@ -9,40 +9,45 @@ import { showIndicator } from './indicator.js';
 import { showToast } from './toast.js';
 import { showPage, focusReader } from './render.js';
 import { pickAndOpen } from './open.js';
-import { turnPage, toggleTurnStyle } from './turn.js';
+import { goHome } from './home.js';
+import { turnPage } from './turn.js';
+import { toggleTurnStyle } from './turn-style.js';
 import { toggleBookmark, toggleBookmarkPanel, closeBookmarkPanel } from './bookmarks.js';
 import { toggleOutlinePanel, closeOutlinePanel } from './outline.js';
 import { openJumpBox, closeJumpBox, jumpFromInput, isJumpBoxOpen } from './jump.js';
-import { findAction } from './actions.js';
+import { setZoom, updateZoomLabel } from './zoom.js';
+import { cycleRotation } from './rotation.js';
+import { toggleSpread } from './spread-switch.js';
+import { togglePartZoom, clearPartZoom } from './zone.js';
+import { toggleHintOverlay, setHintOverlay, updateEdgeHints } from './hints.js';
+import { setFullscreen, toggleFullscreen, isBrowserNativeFullscreen } from './fullscreen.js';
+import { moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor } from './displays.js';
+import { closeLangRequestBox, sendLangRequest } from './lang-request-box.js';
 import {
   pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
 } from './key-map.js';
 import { t } from '../i18n.js';
 
-// Actions at hand here; everything else is provided by its own module
-// through actions.js (zoom, rotation, spreads, zones, hints, full screen, displays, home).
-const OWN_ACTIONS = {
-  pickAndOpen,
-  turnPage,
-  showPage,
-  toggleTurnStyle,
-  toggleBookmark,
-  toggleBookmarkPanel,
-  closeBookmarkPanel,
-  toggleOutlinePanel,
-  closeOutlinePanel,
-  openJumpBox,
-  closeJumpBox,
-  jumpFromInput,
+/**
+ * What the input can do, under the names key-map.js gives its actions. Everything input
+ * starts goes through this table: it is the one seam where a test puts recording stand-ins.
+ */
+export const commands = {
+  pickAndOpen, goHome, showPage, turnPage, toggleTurnStyle,
+  toggleBookmark, toggleBookmarkPanel, closeBookmarkPanel, toggleOutlinePanel, closeOutlinePanel,
+  openJumpBox, closeJumpBox, jumpFromInput,
+  setZoom, updateZoomLabel, cycleRotation, toggleSpread, togglePartZoom, clearPartZoom,
+  toggleHintOverlay, setHintOverlay, updateEdgeHints,
+  setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
+  moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
+  closeLangRequestBox, sendLangRequest,
 };
 
-/** Runs the named action, if it exists, without waiting; its failure is logged under its name. */
+/** Runs a command without waiting; its failure is logged under its name. */
 function run(name, ...args) {
-  const fn = OWN_ACTIONS[name] ?? findAction(name);
-  if (!fn) return;
   try {
-    Promise.resolve(fn(...args)).catch((err) => console.error(`${name} failed`, err));
+    Promise.resolve(commands[name](...args)).catch((err) => console.error(`${name} failed`, err));
   } catch (err) {
     console.error(`${name} failed`, err);
   }
@@ -76,8 +81,7 @@ export function handleFullscreenHotkey(e) {
     e.preventDefault();
     return true;
   }
-  const nativeFullscreen = findAction('isBrowserNativeFullscreen');
-  if (!IS_HOSTED && nativeFullscreen?.()) return true;
+  if (!IS_HOSTED && commands.isBrowserNativeFullscreen()) return true;
   e.preventDefault();
   e.stopPropagation();
   run('toggleFullscreen');

@@ -2,9 +2,9 @@
 // event fields, no DOM, so the whole map can be checked in node; input.js carries
 // the decisions out.
 
+import { clampZoom } from './zoom-rules.js';
+
 export const ZOOM_WHEEL_FACTOR = 1.1;
-export const ZOOM_MIN = 0.5;
-export const ZOOM_MAX = 4;
 export const ZOOM_COMMIT_MS = 160;
 export const TOPBAR_REVEAL_Y = 56;
 export const TOPBAR_HIDE_Y = 90;
@@ -116,7 +116,7 @@ export function escapeStep({ hintOpen, partZoom, langBoxOpen, panelOpen, hosted 
 /** One Ctrl+wheel step: in when the wheel turns away (negative deltaY), out otherwise. */
 export function wheelZoomStep(zoom, deltaY) {
   const next = deltaY < 0 ? zoom * ZOOM_WHEEL_FACTOR : zoom / ZOOM_WHEEL_FACTOR;
-  return Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, next));
+  return clampZoom(next);
 }
 
 /**

@@ -1,6 +1,11 @@
+// The texts of the page in the language in force: the static ones, then every label that
+// depends on the reader's state.
+
 import { applyI18n } from '../i18n.js';
 import { applyTurnStyleLabel } from './turn-style.js';
-import { findAction } from './actions.js';
+import { applySpreadLabel } from './spread-switch.js';
+import { applyRotateLabel } from './rotation.js';
+import { updateZoomLabel } from './zoom.js';
 import { refreshMonitorButton } from './displays.js';
 
 /**
@@ -11,7 +16,9 @@ import { refreshMonitorButton } from './displays.js';
 export function refreshDynamicLabels() {
   applyI18n();
   applyTurnStyleLabel();
-  for (const name of ['applySpreadLabel', 'applyRotateLabel', 'updateZoomLabel']) findAction(name)?.();
+  applySpreadLabel();
+  applyRotateLabel();
+  updateZoomLabel();
   // Asks the shell about displays: started, not waited for; it never fails.
   refreshMonitorButton();
 }

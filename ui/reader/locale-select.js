@@ -1,13 +1,9 @@
 // The language selector in the top bar and the user's switch of language. A choice made here
 // is stored; the start language decided at boot (initI18n) is not.
 
-import { state } from './state.js';
 import { els, $ } from './dom.js';
 import { store } from './store.js';
-import { refreshDynamicLabels } from './labels.js';
-import { renderBookmarkPanel } from './bookmarks.js';
-import { renderRecents } from './recents.js';
-import { openJumpBox } from './jump.js';
+import { emit } from './events.js';
 import { LOCALE_IDS, LOCALE_NAMES, getLocale, setLocale } from '../i18n.js';
 
 const selector = () => els.langSelect ?? $('langSelect');
@@ -33,7 +29,7 @@ export function syncLangSelects(loc) {
 
 /**
  * The user's switch to loc: the catalogue first (markup, title, direction), then the stored
- * choice, the selector, the state-dependent labels, the panels and the recent grid. The
+ * choice and the selector; the texts drawn by other parts follow "language-changed". The
  * stored id is the one chosen even when its table failed and English stands in for it.
  */
 export async function changeLocale(loc) {
@@ -41,11 +37,7 @@ export async function changeLocale(loc) {
   store.data.settings.locale = loc;
   store.save();
   syncLangSelects(loc);
-  refreshDynamicLabels();
-  renderBookmarkPanel();
-  renderRecents();
-  // The jump box shows its page count in the new language; the focus stays where it was.
-  if (state.pdfDoc) openJumpBox(false);
+  emit('language-changed', loc);
 }
 
 /** Boot step: fills the selector with the language in force and listens to its changes. */

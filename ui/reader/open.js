@@ -7,23 +7,33 @@ import { els, $ } from './dom.js';
 import { IS_HOSTED, host, invoke } from './env.js';
 import { MAX_BYTES, INLINE_OPEN_MAX } from './constants.js';
 import { showToast, dismissToastIfShowing } from './toast.js';
-import { findAction } from './actions.js';
+import { emit } from './events.js';
 import { t } from '../i18n.js';
 import { store } from './store.js';
-import { documentKey, restoredPosition } from './store-format.js';
+import { restoredPosition } from './store-format.js';
 import { loadPdfBytes } from './pdf-bytes.js';
 import {
-  parsePdf, isPasswordError, holdDocument, releaseDocument, retireDocument, isRetired,
+  parsePdf, isPasswordError, holdDocument, releaseDocument, retireDocument,
 } from './pdf-documents.js';
 import { invalidateRenders } from './render-cache.js';
 import { computeBaseScale, showPage } from './render.js';
+import {
+  readerSnapshot, switchTo, restoreReader, enterReadingView,
+} from './doc-session.js';
+import { updateZoomLabel } from './zoom.js';
+import { applySpreadLabel } from './spread-switch.js';
+import { detectPreSpread } from './spread-detect.js';
+import { buildOutline } from './outline.js';
+import { renderBookmarkPanel } from './bookmarks.js';
+import { countJumpPages } from './jump.js';
+import { showEdgeHintsBriefly } from './hints.js';
+import { setFullscreen } from './fullscreen.js';
 import {
   fileNameOf, sizeInMiB, dialogAnswerPath, looksLikePdfFile, longReadNotice,
 } from './open-names.js';
 
 const LONG_READ_NOTICE_MS = 6000;
 const PRE_SPREAD_TOAST_MS = 3600;
-const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
 
 // Openings are numbered as they are asked for. One that is ready only after a later one has
 // been shown (a large file still being read when a second launch names a small one) is dropped:
@@ -31,32 +41,11 @@ const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
 let openingsAsked = 0;
 let newestShown = 0;
 
-/** Runs the action of another part by name; a part not loaded yet has nothing to do. */
-const callAction = (name, ...args) => findAction(name)?.(...args);
-
 /**
- * Steps of other parts that an opening calls. By default each is the action of that name; a part
- * can also install its own with setOpenHooks. Until either exists the step does nothing (a
- * scanned spread is never detected, no recent entry is kept).
+ * The scanned-spread check an opening runs. The one seam of this module: a test holds a check
+ * back through it until a later document is on screen.
  */
-export const openHooks = {
-  updateZoomLabel: () => callAction('updateZoomLabel'),
-  detectPreSpread: async (doc) => (await callAction('detectPreSpread', doc)) ?? false,
-  applySpreadLabel: () => callAction('applySpreadLabel'),
-  buildOutline: async () => callAction('buildOutline'),
-  renderBookmarkPanel: () => callAction('renderBookmarkPanel'),
-  countJumpPages: () => callAction('countJumpPages'),
-  showEdgeHintsBriefly: () => callAction('showEdgeHintsBriefly'),
-  setFullscreen: async (on) => callAction('setFullscreen', on),
-  captureThumbFromDoc: async (/* doc */) => null,
-  addRecent: async (/* path, name, sizeBytes, thumb */) => {},
-  removeRecent: async (/* path */) => {},
-};
-
-/** Installs the opening's hooks of another part, e.g. setOpenHooks({ buildOutline }). */
-export function setOpenHooks(hooks) {
-  Object.assign(openHooks, hooks);
-}
+export const spreadCheck = { detect: detectPreSpread };
 
 function toastTooLarge(sizeBytes) {
   showToast(t('fileTooLarge', { mb: sizeInMiB(sizeBytes) }));
@@ -103,19 +92,18 @@ export async function openPath(path) {
   } catch (err) {
     console.error('open path failed', err);
     showToast(t('openFailed', { name }));
-    Promise.resolve()
-      .then(() => openHooks.removeRecent(path))
-      .catch((e) => console.warn('removeRecent failed', e));
+    emit('path-failed', { path });
     return;
   }
-  // The thumbnail is taken from this very document, even if another has replaced it meanwhile,
-  // so the opening's hold on it passes to the recent entry's work.
+  // The recent entry's thumbnail is taken from this very document, even if another has
+  // replaced it meanwhile: a listener that needs it longer holds it before this hold ends.
   const doc = await openDocument(bytes, name, sizeBytes, { keepHold: true, ticket });
   // The read is over and its outcome shown: the notice would otherwise stay over the first page
   // for seconds (a message that replaced it stays).
   if (sizeBytes > INLINE_OPEN_MAX) dismissToastIfShowing(longReadNotice(name, sizeBytes));
   if (!doc) return;
-  finishOpenRecent(path, name, sizeBytes, doc).finally(() => releaseDocument(doc));
+  emit('path-opened', { path, name, sizeBytes, doc });
+  releaseDocument(doc);
 }
 
 /** Opens a file object (the page's file chooser, a drop in a plain browser). */
@@ -150,78 +138,6 @@ export async function openData(source, name, sizeBytes) {
   return (await openDocument(source, name, sizeBytes)) !== null;
 }
 
-function readerSnapshot() {
-  return {
-    pdfDoc: state.pdfDoc,
-    docId: state.docId,
-    currentPage: state.currentPage,
-    userZoom: state.userZoom,
-    pdfPreSpread: state.pdfPreSpread,
-    title: els.docTitle?.textContent ?? '',
-  };
-}
-
-function switchTo(doc, name, sizeBytes) {
-  // Nothing still being rendered for the previous document may ever be shown.
-  invalidateRenders(state);
-  state.pdfDoc = doc;
-  state.pdfPreSpread = false;
-  state.docId = documentKey(name, sizeBytes);
-  if (els.docTitle) els.docTitle.textContent = name;
-}
-
-/**
- * Puts the reader back on the document it showed before a failed switch (or on none). Without
- * this a document whose first view cannot be drawn would leave the reader on it, with the
- * previous one's canvas still on screen under the wrong title and page count.
- */
-async function restoreReader(before) {
-  invalidateRenders(state);
-  const back = before.pdfDoc && !isRetired(before.pdfDoc) ? before : { ...before, pdfDoc: null, docId: null, title: '' };
-  Object.assign(state, {
-    pdfDoc: back.pdfDoc,
-    docId: back.docId,
-    currentPage: back.pdfDoc ? back.currentPage : 1,
-    userZoom: back.pdfDoc ? back.userZoom : 1,
-    pdfPreSpread: back.pdfPreSpread && Boolean(back.pdfDoc),
-  });
-  if (els.docTitle) els.docTitle.textContent = back.title;
-  openHooks.updateZoomLabel();
-  if (!back.pdfDoc) {
-    els.pageHost?.replaceChildren();
-    els.pageHost?.style.removeProperty('width');
-    els.pageHost?.style.removeProperty('height');
-    leaveReadingView();
-    return;
-  }
-  try {
-    await computeBaseScale();
-    await showPage(state.currentPage);
-  } catch (err) {
-    console.error('restore previous document failed', err);
-  }
-}
-
-function setDocButtons(enabled) {
-  for (const id of DOC_BUTTONS) {
-    const button = $(id);
-    if (button) button.disabled = !enabled;
-  }
-}
-
-function enterReadingView() {
-  els.startScreen?.classList.add('closed');
-  els.topbar?.classList.remove('hidden-doc');
-  setDocButtons(true);
-}
-
-function leaveReadingView() {
-  els.startScreen?.classList.remove('closed');
-  els.topbar?.classList.add('hidden-doc');
-  els.topbar?.classList.remove('show');
-  setDocButtons(false);
-}
-
 /**
  * openData's work; answers the opened document, or null after telling the user why not (or,
  * silently, when a document asked for after `ticket` is already on screen).
@@ -250,7 +166,7 @@ async function openDocument(source, name, sizeBytes, { keepHold = false, ticket 
     const position = restoredPosition(saved, doc.numPages);
     state.currentPage = position.page;
     state.userZoom = position.zoom;
-    openHooks.updateZoomLabel();
+    updateZoomLabel();
 
     await computeBaseScale();
     // A newer opening switched the reader while this one was fitting: that one owns the view.
@@ -259,7 +175,7 @@ async function openDocument(source, name, sizeBytes, { keepHold = false, ticket 
     if (state.pdfDoc === doc) {
       enterReadingView();
       // A jump box left open over the previous document now counts this one's pages.
-      openHooks.countJumpPages();
+      countJumpPages();
       finishOpenSideEffects(saved, doc);
     }
     if (keepHold) holdDocument(doc);
@@ -299,7 +215,7 @@ export async function finishOpenSideEffects(saved, doc = state.pdfDoc) {
   const current = () => doc && state.pdfDoc === doc;
   try {
     if (!current()) return;
-    const preSpread = Boolean(await openHooks.detectPreSpread(doc));
+    const preSpread = Boolean(await spreadCheck.detect(doc));
     if (!current()) return;
     state.pdfPreSpread = preSpread;
     if (preSpread) {
@@ -307,7 +223,7 @@ export async function finishOpenSideEffects(saved, doc = state.pdfDoc) {
         store.data.settings.spread = false;
         store.save();
       }
-      openHooks.applySpreadLabel();
+      applySpreadLabel();
       invalidateRenders(state);
       await computeBaseScale();
       if (!current()) return;
@@ -315,39 +231,18 @@ export async function finishOpenSideEffects(saved, doc = state.pdfDoc) {
       if (!current()) return;
       showToast(t('preSpreadDetected'), PRE_SPREAD_TOAST_MS);
     } else {
-      openHooks.applySpreadLabel();
+      applySpreadLabel();
     }
-    await openHooks.buildOutline(doc);
+    await buildOutline(doc);
     if (!current()) return;
-    openHooks.renderBookmarkPanel();
-    openHooks.showEdgeHintsBriefly();
-    try {
-      await openHooks.setFullscreen(true);
-    } catch {
-      // A refused full screen leaves the window as it is.
-    }
+    renderBookmarkPanel();
+    showEdgeHintsBriefly();
+    // A refused full screen leaves the window as it is.
+    await setFullscreen(true);
     if (!current()) return;
     if (saved && saved.page > 1) showToast(t('resumedPage', { page: state.currentPage }));
   } catch (err) {
     // A document that was replaced meanwhile may fail only because it has been released.
     if (current()) console.warn('finishOpenSideEffects', err);
-  }
-}
-
-/**
- * Adds an opened document to the recent documents with a thumbnail of its page 1.
- * @param {object} [doc] the document to take the thumbnail from; the open one by default
- */
-export async function finishOpenRecent(path, name, sizeBytes, doc = state.pdfDoc) {
-  let thumb = null;
-  try {
-    thumb = await openHooks.captureThumbFromDoc(doc);
-  } catch (err) {
-    console.warn('finishOpenRecent', err);
-  }
-  try {
-    await openHooks.addRecent(path, name, sizeBytes, thumb);
-  } catch (err) {
-    console.warn('finishOpenRecent', err);
   }
 }

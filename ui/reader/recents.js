@@ -8,13 +8,12 @@ import { IS_HOSTED } from './env.js';
 import { RECENT_GRID_LIMIT } from './constants.js';
 import { store } from './store.js';
 import { fileNameOf } from './open-names.js';
-import { openPath, setOpenHooks } from './open.js';
+import { openPath } from './open.js';
+import { holdDocument, releaseDocument } from './pdf-documents.js';
 import { captureThumbFromDoc, makeLazyThumb } from './recent-thumbs.js';
 import {
   recentList, findRecent, hasThumb, withRecentAdded, withRecentRemoved, createThumbQueue,
 } from './recents-list.js';
-
-export { captureThumbFromDoc };
 
 /** Puts a document at the front of the list and writes the list to disk at once. */
 export async function addRecent(path, name, sizeBytes, thumb) {
@@ -26,6 +25,29 @@ export async function addRecent(path, name, sizeBytes, thumb) {
   const written = store.flush();
   renderRecents();
   await written;
+}
+
+/**
+ * A document opened by its path joins the list with a thumbnail of its page 1, taken from that
+ * very document even if another replaces it meanwhile (it is held until the thumbnail is made).
+ */
+export function recordOpened({ path, name, sizeBytes, doc }) {
+  holdDocument(doc);
+  addWithThumb(path, name, sizeBytes, doc).finally(() => releaseDocument(doc));
+}
+
+async function addWithThumb(path, name, sizeBytes, doc) {
+  let thumb = null;
+  try {
+    thumb = await captureThumbFromDoc(doc);
+  } catch (err) {
+    console.warn('recent thumb failed', err);
+  }
+  try {
+    await addRecent(path, name, sizeBytes, thumb);
+  } catch (err) {
+    console.warn('recent entry failed', err);
+  }
 }
 
 /** Drops a path from the list (its opening failed while sizing or reading). */
@@ -108,9 +130,4 @@ export function renderRecents() {
   grid.append(...shown.map(buildCard));
   // Queued only after the cards are in: a thumbnail that finishes at once re-renders a whole grid.
   for (const record of shown) if (!hasThumb(record)) queueRecentThumb(record);
-}
-
-/** Lets every opening by path keep its recent entry; the entry module calls it once at load. */
-export function installRecents() {
-  setOpenHooks({ captureThumbFromDoc, addRecent, removeRecent });
 }

@@ -5,18 +5,11 @@
 import { state } from './state.js';
 import { invalidateRenders } from './render-cache.js';
 import { computeBaseScale, showPage, displayRequestCount } from './render.js';
-import { findAction } from './actions.js';
+import { restoreZone } from './zone.js';
+import { showEdgeHintsBriefly } from './hints.js';
 
 export const RESIZE_REFIT_MS = 200;
 export const FULLSCREEN_REFIT_MS = 80;
-
-// Parts of the view that a re-fit continues with; the zone module installs its own.
-export const refitHooks = {
-  /** Shows what state.partZoom says (the zone again, at the new size). */
-  applyPartZoomView: async () => {},
-  /** Whether a zone may be shown in the present view. */
-  zoneAllowed: () => false,
-};
 
 /** Forgets every render, fits the current page to the stage as it is now and shows it. */
 export async function refit() {
@@ -41,15 +34,12 @@ async function refitKeepingZone() {
   // Only our own display ran and nobody picked a zone meanwhile: the zone comes back at the
   // new size, over the page just shown.
   if (!zone || state.partZoom !== null || displayRequestCount() !== displays + 1) return;
-  if (!refitHooks.zoneAllowed()) return;
-  state.partZoom = zone;
-  state.partZoomBaseCanvas = null;
-  await refitHooks.applyPartZoomView();
+  await restoreZone(zone);
 }
 
 async function refitAfterFullscreen() {
   await refit();
-  findAction('showEdgeHintsBriefly')?.();
+  showEdgeHintsBriefly();
 }
 
 /** The window's resize handler: one re-fit 200 ms after the last of a burst. */

@@ -8,7 +8,8 @@ import { saveProgress } from './progress.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from './zone-dressing.js';
-import { fadeZoneToast } from './zone-toast.js';
+import { leaveZone } from './zone-state.js';
+import { emit } from './events.js';
 import { repaintMounted } from './canvas-repaint.js';
 import { settleStageLayout } from './stage-layout.js';
 import {
@@ -19,17 +20,6 @@ import {
 const PRERENDER_DELAY_MS = 60;
 const SPINE_SHADE = 'rgba(60,45,25,0.18)';
 const SPINE_CLEAR = 'rgba(60,45,25,0)';
-
-// Steps of later parts that a display ends with; they register themselves here.
-export const renderHooks = {
-  /** Redraws the bookmark ribbon of the view just shown. */
-  updateRibbon: () => {},
-};
-
-/** Installs the display's hooks of another part (e.g. { updateRibbon }). */
-export function setRenderHooks(hooks) {
-  Object.assign(renderHooks, hooks);
-}
 
 /** The scale every render of the present generation is made at. */
 const displayScale = () => state.baseScale * state.userZoom;
@@ -189,9 +179,7 @@ export const displayRequestCount = () => displayRequests;
 /** The direct display of the view holding page `num`, at once and without animation. */
 export async function showPage(num) {
   const request = ++displayRequests;
-  fadeZoneToast(state.partZoom);
-  state.partZoom = null;
-  state.partZoomBaseCanvas = null;
+  leaveZone();
   state.currentPage = spreadStart(num);
   const canvas = await renderView(state.currentPage);
   if (!canvas || request !== displayRequests) return;
@@ -203,7 +191,7 @@ export async function showPage(num) {
   els.pageHost.append(canvas);
   settleStageLayout(els.stage);
   repaintMounted(canvas);
-  renderHooks.updateRibbon();
+  emit('view-shown');
   showIndicator();
   saveProgress();
   prerenderNeighbors();

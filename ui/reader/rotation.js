@@ -6,8 +6,9 @@ import { state } from './state.js';
 import { $ } from './dom.js';
 import { showToast } from './toast.js';
 import { t } from '../i18n.js';
-import { findAction } from './actions.js';
-import { applySpreadLabel } from './spread.js';
+import { setFullscreen } from './fullscreen.js';
+import { applySpreadLabel } from './spread-switch.js';
+import { leaveZone } from './zone-state.js';
 import { refit } from './refit.js';
 
 export const ROTATIONS = Object.freeze([0, 90, 270]);
@@ -26,20 +27,9 @@ export function cycleRotation() {
 }
 
 /** The body classes that turn the container; none when upright. */
-export function applyRotationClasses(deg = state.rotation) {
+function applyRotationClasses(deg) {
   document.body.classList.toggle('rot90', deg === 90);
   document.body.classList.toggle('rot270', deg === 270);
-}
-
-async function fullscreenFor(on) {
-  const setFullscreen = findAction('setFullscreen');
-  if (!setFullscreen) return;
-  try {
-    await setFullscreen(on);
-  } catch (err) {
-    // A refused full screen leaves the rotation in force; nothing to tell the user.
-    console.warn('rotation fullscreen refused', err);
-  }
 }
 
 function rotationToast(deg) {
@@ -54,18 +44,27 @@ function rotationToast(deg) {
 /** Turns the interface to deg (0, 90 or 270), with full screen on while turned. */
 export async function setRotation(deg) {
   if (!ROTATIONS.includes(deg)) return;
-  state.partZoom = null;
+  leaveZone();
   state.rotation = deg;
   applyRotationClasses(deg);
   applyRotateLabel();
   applySpreadLabel();
-  await fullscreenFor(deg !== 0);
+  // A refused full screen leaves the rotation in force; setFullscreen tells nobody.
+  await setFullscreen(deg !== 0);
   await delay(ROTATE_SETTLE_MS);
   try {
     if (state.pdfDoc) await refit();
   } finally {
     showToast(rotationToast(deg), ROTATE_TOAST_MS);
   }
+}
+
+/** Upright again at once, without full screen, re-fit or toast: the way home. */
+export function resetRotation() {
+  if (state.rotation === 0) return;
+  state.rotation = 0;
+  applyRotationClasses(0);
+  applyRotateLabel();
 }
 
 /** The rotate button's text for the rotation in force. */

@@ -4,12 +4,12 @@
 // objects; nothing here touches the DOM or a storage at load, so node tests
 // import it directly.
 
+import { clampZoom } from './zoom-rules.js';
+
 export const STORE_KEY = 'tovaro:store';
 export const LEGACY_PROGRESS_PREFIX = 'tovaro:progress:';
 export const LEGACY_RECENTS_KEY = 'tovaro:recents';
 export const LANG_REQUEST_LIMIT = 50;
-export const MIN_ZOOM = 0.5;
-export const MAX_ZOOM = 4;
 
 /**
  * A fresh top-level object. The field order here is the order of the first
@@ -153,7 +153,7 @@ export function restoredPosition(record, pageCount) {
   return {
     page: Number.isInteger(page) && page >= 1 && page <= pageCount ? page : 1,
     zoom: typeof zoom === 'number' && Number.isFinite(zoom) && zoom > 0
-      ? Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, zoom))
+      ? clampZoom(zoom)
       : 1,
   };
 }

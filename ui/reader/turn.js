@@ -12,9 +12,9 @@ import { saveProgress } from './progress.js';
 import { animateCurl } from './curl.js';
 import { turnStyle, turnDurationMs } from './turn-style.js';
 import { turnTarget } from './turn-target.js';
-import { updateRibbon } from './bookmarks.js';
 import { undressForTurn } from './zone-dressing.js';
-import { fadeZoneToast } from './zone-toast.js';
+import { leaveZone } from './zone-state.js';
+import { emit } from './events.js';
 import { repaintMounted } from './canvas-repaint.js';
 import { settleStageLayout } from './stage-layout.js';
 
@@ -62,9 +62,7 @@ export async function turnPage(dir) {
   // Zone zoom is left only once the turn is certain, so an abandoned turn leaves the
   // magnified zone both shown and in force. The turn then starts from the whole page.
   undressForTurn(state.partZoomBaseCanvas);
-  fadeZoneToast(state.partZoom);
-  state.partZoom = null;
-  state.partZoomBaseCanvas = null;
+  leaveZone();
   const oldCanvas = els.pageHost.querySelector('.page-layer.base');
   state.currentPage = target;
   showIndicator();
@@ -108,7 +106,7 @@ export function finishTurn() {
   state.animating = false;
   // The page turned from may have made the stage scroll until it left.
   settleStageLayout(els.stage);
-  updateRibbon();
+  emit('view-shown');
   prerenderNeighbors();
   if (state.pendingTurn) {
     const dir = state.pendingTurn;

@@ -7,13 +7,13 @@ import { state } from './state.js';
 import { els, $ } from './dom.js';
 import { PAGE_EDGE_SEAM } from './constants.js';
 import { showToast } from './toast.js';
-import { zoneToastText, fadeZoneToast } from './zone-toast.js';
+import { zoneToastText, fadeZoneToast, setZone, keepWholePage, takeWholePage } from './zone-state.js';
+import { emit } from './events.js';
 import { t } from '../i18n.js';
 import { cacheLookup, cacheStore } from './render-cache.js';
 import { pixelRatio } from './view-geometry.js';
 import { renderView } from './render.js';
 import { turnPage } from './turn.js';
-import { updateRibbon } from './bookmarks.js';
 import { spreadActive } from './spread.js';
 import {
   PART_ZONE_FRAC, isPartZone, partZoneSrcY, partSectionGeometry,
@@ -22,8 +22,6 @@ import {
 } from './zone-geometry.js';
 import { settleStageLayout } from './stage-layout.js';
 import { cleanupPartZoomDom, mountPageAtRest, mountPartZoom as dressHost } from './zone-dressing.js';
-
-export { cleanupPartZoomDom, partZoneSrcY, pageClickZone };
 
 /** The size a zone section may take: the stage's inner size less the seams. */
 export function partStageSize() {
@@ -107,23 +105,21 @@ const hostBaseCanvas = () => els.pageHost.querySelector(':scope > .page-layer.ba
 export async function applyPartZoomView() {
   const zone = state.partZoom;
   if (!zone) {
-    let canvas = state.partZoomBaseCanvas ?? hostBaseCanvas();
-    state.partZoomBaseCanvas = null;
+    let canvas = takeWholePage() ?? hostBaseCanvas();
     canvas ??= await renderView(state.currentPage);
     // Left behind by a display or a zone chosen while the page rendered.
     if (!canvas || state.partZoom) return;
     cleanupPartZoomDom();
     mountPageAtRest(canvas);
-    updateRibbon();
+    emit('view-shown');
     return;
   }
-  const base = hostBaseCanvas();
-  if (base && !state.partZoomBaseCanvas) state.partZoomBaseCanvas = base;
+  keepWholePage(hostBaseCanvas());
   // The host keeps showing what it shows until the section is ready, then changes at once.
   const section = await renderPartSection(state.currentPage, zone);
   if (!section || state.partZoom !== zone) return;
   mountPartZoom(section);
-  updateRibbon();
+  emit('view-shown');
 }
 
 /** Magnifies a zone, or restores the whole page when that zone is already shown. */
@@ -137,7 +133,7 @@ export async function togglePartZoom(zone) {
     showToast(t('partZoomNoSpread'));
     return;
   }
-  state.partZoom = state.partZoom === zone ? null : zone;
+  setZone(state.partZoom === zone ? null : zone);
   await applyPartZoomView();
   if (state.partZoom) {
     showToast(zoneToastText(state.partZoom));
@@ -150,10 +146,20 @@ export async function togglePartZoom(zone) {
 export async function clearPartZoom(silent = false) {
   const zone = state.partZoom;
   if (!zone) return;
-  state.partZoom = null;
+  setZone(null);
   await applyPartZoomView();
   if (!silent) showToast(t('restoredFullPage'));
   else fadeZoneToast(zone);
+}
+
+/**
+ * After a re-fit that left `zone`: puts it back at the new size, over the page just shown,
+ * where the view still allows a zone (upright, no spread).
+ */
+export async function restoreZone(zone) {
+  if (state.rotation !== 0 || spreadActive()) return;
+  setZone(zone, { forgetBase: true });
+  await applyPartZoomView();
 }
 
 // Pointer positions in the axes of the turned interface.

@@ -1,6 +1,7 @@
-// The zoom factor's bounds and its label figure. Pure.
+// The zoom factor's bounds, the one definition every part uses, and its label figure. Pure.
 
-import { ZOOM_MIN, ZOOM_MAX } from './key-map.js';
+export const ZOOM_MIN = 0.5;
+export const ZOOM_MAX = 4;
 
 /** z kept within the zoom bounds; a value that is no number keeps `fallback`. */
 export function clampZoom(z, fallback = 1) {
