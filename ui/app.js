@@ -2,22 +2,22 @@
 // references, makes every event subscription and attaches every listener, then starts the boot
 // sequence without waiting for it, so input and host events that arrive during boot already
 // find their listeners.
-import './reader/pdf-engine.js';
-import { bindElements } from './reader/dom.js';
-import { on } from './reader/events.js';
-import { attachStoreFlushTriggers } from './reader/store.js';
+import './reader/pdf/engine.js';
+import { bindElements } from './reader/core/dom.js';
+import { on } from './reader/core/events.js';
+import { attachStoreFlushTriggers } from './reader/store/store.js';
 import { start } from './reader/boot.js';
-import { attachOpenListeners } from './reader/open-listeners.js';
-import { attachLaunchListener } from './reader/launch.js';
-import { attachInput } from './reader/input.js';
-import { attachDropListeners } from './reader/drop.js';
-import { attachStageClicks } from './reader/zone.js';
-import { attachRefit } from './reader/refit.js';
-import { watchTopbarHeight } from './reader/topbar-room.js';
-import { updateRibbon, renderBookmarkPanel } from './reader/bookmarks.js';
-import { recordOpened, removeRecent, renderRecents } from './reader/recents.js';
-import { refreshDynamicLabels } from './reader/labels.js';
-import { openJumpBox } from './reader/jump.js';
+import { attachOpenListeners } from './reader/open/listeners.js';
+import { attachLaunchListener } from './reader/open/launch.js';
+import { attachInput } from './reader/input/input.js';
+import { attachDropListeners } from './reader/open/drop.js';
+import { attachStageClicks } from './reader/zone/zone.js';
+import { attachRefit } from './reader/view/refit.js';
+import { watchTopbarHeight } from './reader/chrome/topbar-room.js';
+import { updateRibbon, renderBookmarkPanel } from './reader/panels/bookmarks.js';
+import { recordOpened, removeRecent, renderRecents } from './reader/recents/recents.js';
+import { refreshDynamicLabels } from './reader/i18n/labels.js';
+import { openJumpBox } from './reader/panels/jump.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event

@@ -24,7 +24,7 @@ async function appPage(doc, { real = [] } = {}) {
   const page = await session.newPage();
   assert.equal(await openApp(page, session, doc ? `?file=${fixture(doc)}` : ''), 'done');
   await page.evaluate(async (names) => {
-    const [{ commands }, { state }] = await Promise.all([import('/reader/input.js'), import('/reader/state.js')]);
+    const [{ commands }, { state }] = await Promise.all([import('/reader/input/input.js'), import('/reader/core/state.js')]);
     window.__state = state;
     window.__calls = [];
     for (const name of names) {
