@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { state } from '../../ui/reader/core/state.js';
 import { store } from '../../ui/reader/store/store.js';
-import { docState } from '../../ui/reader/store/doc-state.js';
+import { docState } from '../../ui/reader/store/progress.js';
 import { indicatorText } from '../../ui/reader/view/indicator.js';
 import { IS_HOSTED, host, invoke, listenHost } from '../../ui/reader/core/env.js';
 

@@ -4,7 +4,7 @@
 
 import { state } from '../core/state.js';
 import { els } from '../core/dom.js';
-import { docState } from '../store/doc-state.js';
+import { docState } from '../store/progress.js';
 import { store } from '../store/store.js';
 import { showToast } from '../core/toast.js';
 import { showPage } from '../view/render.js';

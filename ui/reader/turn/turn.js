@@ -15,8 +15,7 @@ import { turnTarget } from './target.js';
 import { undressForTurn } from '../zone/dressing.js';
 import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
-import { repaintMounted } from '../view/canvas-repaint.js';
-import { settleStageLayout } from '../view/stage.js';
+import { repaintMounted, settleStageLayout } from '../view/stage.js';
 
 export { turnStyle, turnDurationMs, applyTurnStyleLabel, toggleTurnStyle } from './style.js';
 

@@ -10,8 +10,7 @@ import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from '../zone/dressing.js';
 import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
-import { repaintMounted } from './canvas-repaint.js';
-import { settleStageLayout } from './stage.js';
+import { repaintMounted, settleStageLayout } from './stage.js';
 import {
   fitScale, fitColumns, pixelRatio, renderDensity, pageCanvasGeometry, spreadCanvasGeometry,
   compositeShrink, spineShadeWidth,

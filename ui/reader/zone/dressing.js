@@ -4,7 +4,7 @@
 
 import { els } from '../core/dom.js';
 import { PART_ZONE_CLASSES } from './geometry.js';
-import { repaintMounted } from '../view/canvas-repaint.js';
+import { repaintMounted } from '../view/stage.js';
 
 const WRAP_CLASS = 'part-zoom-wrap';
 
