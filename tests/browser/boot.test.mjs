@@ -50,7 +50,7 @@ describe('boot in a plain browser', () => {
     });
     // Only the environment module looks for the bridge; nothing tries to reach the host.
     const reads = await page.evaluate(() => window.__bridgeReads);
-    for (const stack of reads) assert.match(stack, /\/reader\/env\.js/);
+    for (const stack of reads) assert.match(stack, /\/reader\/core\/env\.js/);
     assert.deepEqual(pageProblems(page), []);
     assert.ok(!page.logs.some((log) => /plain browser|launch pdf failed|getVersion failed/.test(log.text)));
   });

@@ -53,7 +53,7 @@ export function sendLangRequest() {
 
 /**
  * Boot step: the two buttons that open the dialog. Sending, closing and the backdrop are
- * bound by the input map through the actions provided here.
+ * bound by the input map (input/input.js).
  */
 export function setupLangRequest() {
   for (const id of ['btnLangRequest', 'btnLangRequestStart']) {

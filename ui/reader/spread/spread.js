@@ -1,6 +1,6 @@
 // The spread view's questions: whether it is wished, whether it is in force, which pages a view
 // shows. Pairing stays off while the interface is turned (portrait is for enlarging one page)
-// and for documents whose pages are already scanned spreads. The switch is spread-switch.js.
+// and for documents whose pages are already scanned spreads. The switch is switch.js.
 
 import { state } from '../core/state.js';
 import { store } from '../store/store.js';
