@@ -31,8 +31,9 @@ function bindEvents() {
   on('path-failed', ({ path }) => removeRecent(path));
   // The start screen is back.
   on('went-home', renderRecents);
-  // The user chose another language: every text drawn from the reader's state again. The jump
-  // box shows its page count in the new language (the focus stays where it was).
+  // The user chose another language: every text drawn from the reader's state again; with a
+  // document open the jump box opens with its page count in the new language (the focus stays
+  // where it was).
   on('language-changed', refreshDynamicLabels);
   on('language-changed', renderBookmarkPanel);
   on('language-changed', renderRecents);
