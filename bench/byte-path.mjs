@@ -78,7 +78,7 @@ function freshBufferMs({ path, size }) {
 // Run in the page: a document's bytes through the reader's own loadPdfBytes (the byte path in
 // force), or piece by piece through the app scheme's POST.
 const READ_SCRIPT = (doc, route) => `
-  const { loadPdfBytes, readPdfBytesChunked } = await import('app://main/reader/pdf-bytes.js');
+  const { loadPdfBytes, readPdfBytesChunked } = await import('app://main/reader/pdf/bytes.js');
   const scheme = async (path, offset, len) => {
     const response = await fetch('app://main/__bridge/read_pdf_chunk', { method: 'POST', body: JSON.stringify({ path, offset, len }) });
     if (!response.ok) throw new Error(await response.text());
@@ -107,7 +107,7 @@ const ASSET_SCRIPT = (doc, viaBridge) => `
 // Run in the page: from asking to open by path to the first page mounted (the start screen
 // closes as the first view goes up) and to the next frame painted after it.
 const FIRST_PAGE_SCRIPT = (doc) => `
-  const { openPath } = await import('app://main/reader/open.js');
+  const { openPath } = await import('app://main/reader/open/open.js');
   const screen = document.getElementById('startScreen');
   screen.classList.remove('closed');
   const start = performance.now();
@@ -213,7 +213,7 @@ async function appFigures() {
     figures.memory.bytesOnly = await inApp(desk, null, async (app) => {
       const pid = webProcessOf(app.pid);
       const before = memoryOf(pid);
-      await app.evaluate(`globalThis.__kept = (await import('app://main/reader/pdf-bytes.js'))
+      await app.evaluate(`globalThis.__kept = (await import('app://main/reader/pdf/bytes.js'))
         .loadPdfBytes(${JSON.stringify(BIG.path)}, ${BIG.size}); await globalThis.__kept; return null;`, { timeout: 120000 });
       return { baseline: before.rss, peak: memoryOf(pid).hwm };
     });

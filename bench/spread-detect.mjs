@@ -30,9 +30,9 @@ try {
 
   for (const [name] of docs) {
     const result = await page.evaluate(async ({ file, runs: n }) => {
-      const { pdfjsLib } = await import('/reader/pdf-engine.js');
-      const { PDF_OPTIONS } = await import('/reader/constants.js');
-      const { detectPreSpread } = await import('/reader/spread-detect.js');
+      const { pdfjsLib } = await import('/reader/pdf/engine.js');
+      const { PDF_OPTIONS } = await import('/reader/core/constants.js');
+      const { detectPreSpread } = await import('/reader/spread/detect.js');
       const bytes = new Uint8Array(await (await fetch(`/fixtures/${file}`)).arrayBuffer());
       const doc = await pdfjsLib.getDocument({ data: bytes, ...PDF_OPTIONS }).promise;
       // Every render of a sample, with its bitmap width.

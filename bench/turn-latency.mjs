@@ -34,7 +34,7 @@ async function readingPage(session, turnStyle) {
   }, turnStyle);
   await openApp(page, session, `?file=${fixture('pages-12.pdf')}`);
   await page.evaluate(async () => {
-    window.__state = (await import('/reader/state.js')).state;
+    window.__state = (await import('/reader/core/state.js')).state;
     const host = document.getElementById('pageHost');
     new MutationObserver((records) => {
       const now = performance.now();

@@ -1,35 +1,54 @@
 // Entry module of the interface: loads the engine (worker set once), keeps the element
-// references, attaches every listener, then starts the boot sequence without waiting for
-// it, so input and host events that arrive during boot already find their listeners.
-import './reader/pdf-engine.js';
-import { bindElements } from './reader/dom.js';
-import { attachStoreFlushTriggers } from './reader/store.js';
+// references, makes every event subscription and attaches every listener, then starts the boot
+// sequence without waiting for it, so input and host events that arrive during boot already
+// find their listeners.
+import './reader/pdf/engine.js';
+import { bindElements } from './reader/core/dom.js';
+import { on } from './reader/core/events.js';
+import { attachStoreFlushTriggers } from './reader/store/store.js';
 import { start } from './reader/boot.js';
-import { attachOpenListeners } from './reader/open-listeners.js';
-import { attachLaunchListener } from './reader/launch.js';
-import { installPanels } from './reader/panels.js';
-import { attachInput } from './reader/input.js';
-import { installRecents } from './reader/recents.js';
-import { installHome } from './reader/home.js';
-import { attachDropListeners } from './reader/drop.js';
-import { attachViewControls } from './reader/view-controls.js';
-import { installChrome } from './reader/chrome.js';
-import { watchTopbarHeight } from './reader/topbar-room.js';
+import { attachOpenListeners } from './reader/open/listeners.js';
+import { attachLaunchListener } from './reader/open/launch.js';
+import { attachInput } from './reader/input/input.js';
+import { attachDropListeners } from './reader/open/drop.js';
+import { attachStageClicks } from './reader/zone/zone.js';
+import { attachRefit } from './reader/view/refit.js';
+import { watchTopbarHeight } from './reader/chrome/topbar-room.js';
+import { updateRibbon, renderBookmarkPanel } from './reader/panels/bookmarks.js';
+import { recordOpened, removeRecent, renderRecents } from './reader/recents/recents.js';
+import { refreshDynamicLabels } from './reader/i18n/labels.js';
+import { openJumpBox } from './reader/panels/jump.js';
+
+/**
+ * Every subscription to the reader's event channel (reader/events.js), in one place. An event
+ * is news a part sends back to parts it does not import; everything else is a direct call.
+ */
+function bindEvents() {
+  // A view is on screen (a direct display, the end of a turn, a zone or the whole page again).
+  on('view-shown', updateRibbon);
+  // A document opened by its path, or a path that could not be opened.
+  on('path-opened', recordOpened);
+  on('path-failed', ({ path }) => removeRecent(path));
+  // The start screen is back.
+  on('went-home', renderRecents);
+  // The user chose another language: every text drawn from the reader's state again; with a
+  // document open the jump box opens with its page count in the new language (the focus stays
+  // where it was).
+  on('language-changed', refreshDynamicLabels);
+  on('language-changed', renderBookmarkPanel);
+  on('language-changed', renderRecents);
+  on('language-changed', () => openJumpBox(false));
+}
 
 bindElements();
+bindEvents();
 attachStoreFlushTriggers();
 attachOpenListeners();
 attachLaunchListener();
-installPanels();
 attachInput();
-installRecents();
-installHome();
 attachDropListeners();
-attachViewControls();
-installChrome();
+attachStageClicks();
+attachRefit();
 watchTopbarHeight();
-
-// Listeners of the buttons, the file input, drag and drop, "open-pdf", the stage, keyboard,
-// wheel, pointer, resize and full screen: one attach call per module, added as they land.
 
 start();

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app/opener_scope.h"
-
 namespace leafmere {
 
 Result<AppConfig> build_app_config() {
@@ -13,7 +11,6 @@ Result<AppConfig> build_app_config() {
       .permissions = permission_table(),
       .commands = command_table(),
       .asset_scope_pattern = "**",
-      .support_page_pattern = kSupportPagePattern,
   };
   // A window the bridge refuses could not even load its own state.
   if (!is_permitted(config.window.label, "invoke")) {

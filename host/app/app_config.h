@@ -18,7 +18,6 @@ struct AppConfig {
   std::span<const Permission> permissions;
   std::span<const CommandSpec> commands;
   std::string_view asset_scope_pattern;
-  std::string_view support_page_pattern;
 };
 
 // Assembles the configuration and checks that its tables agree with each other.

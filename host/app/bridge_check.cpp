@@ -1,6 +1,5 @@
 #include "app/bridge_check.h"
 
-#include "app/operation_args.h"
 #include "app/permissions.h"
 #include "app/window_config.h"
 
@@ -49,10 +48,12 @@ Result<BridgeCall> check_request(std::string_view label, std::string_view operat
   if (!is_permitted(label, operation)) {
     return error("operation not permitted: " + std::string(operation));
   }
+  const Permission& permission = *find_permission(operation);
+  if (!permission.built) return error("operation not available: " + std::string(operation));
   if (operation == "invoke") return check_invoke(args);
 
   nlohmann::json op_args = args.is_null() ? nlohmann::json::object() : args;
-  const auto specs = operation_args(operation);
+  const auto specs = permission.args;
   if (auto checked = check_args(operation, specs, op_args); !checked) {
     return error(checked.error());
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The one gate every bridge request passes before anything runs: the window label, the
-// operation against the permission table, then (for "invoke") the command and its
-// arguments, or the operation's own arguments.
+// operation against the permission table (granted, and built), then (for "invoke") the
+// command and its arguments, or the operation's own arguments.
 #include <nlohmann/json.hpp>
 
 #include <string>

@@ -7,131 +7,156 @@ namespace {
 
 constexpr std::array<std::string_view, 1> kMain{"main"};
 
+// The arguments of the operations that take any; the others take none (extra keys are ignored).
+constexpr ArgSpec kEvent[] = {{"event", ArgKind::Text}};
+constexpr ArgSpec kFullscreen[] = {{"fullscreen", ArgKind::Boolean}};
+constexpr ArgSpec kPosition[] = {{"x", ArgKind::Number}, {"y", ArgKind::Number}};
+constexpr ArgSpec kUrl[] = {{"url", ArgKind::Text}};
+constexpr ArgSpec kDialogOpen[] = {
+    {"title", ArgKind::Text, false},
+    {"multiple", ArgKind::Boolean, false},
+    {"directory", ArgKind::Boolean, false},
+};
+
+// An operation granted to "main" that the shell carries out.
+constexpr Permission built(std::string_view operation, std::span<const ArgSpec> args = {}) {
+  return {operation, kMain, true, args};
+}
+
+// An operation granted to "main" that the shell does not carry out: it answers
+// "operation not available: <operation>".
+constexpr Permission granted(std::string_view operation) { return {operation, kMain, false, {}}; }
+
 // Operations are named "family:operation". "invoke" carries the commands of the command
 // table, which checks them further. The file dialog's save, message, ask and confirm and the
 // window's minimize and close are deliberately absent.
 constexpr Permission kTable[] = {
-    {"invoke", kMain},
+    built("invoke"),
     // application
-    {"app:version", kMain},
-    {"app:name", kMain},
-    {"app:shell_version", kMain},
-    {"app:identifier", kMain},
-    {"app:package_type", kMain},
-    {"app:register_listener", kMain},
-    {"app:remove_listener", kMain},
-    {"app:supports_multiple_windows", kMain},
+    built("app:version"),
+    built("app:name"),
+    built("app:shell_version"),
+    built("app:identifier"),
+    granted("app:package_type"),
+    granted("app:register_listener"),
+    granted("app:remove_listener"),
+    granted("app:supports_multiple_windows"),
     // events
-    {"event:emit", kMain},
-    {"event:emit_to", kMain},
-    {"event:listen", kMain},
-    {"event:unlisten", kMain},
+    granted("event:emit"),
+    granted("event:emit_to"),
+    built("event:listen", kEvent),
+    built("event:unlisten", kEvent),
     // images
-    {"image:new", kMain},
-    {"image:from_bytes", kMain},
-    {"image:from_path", kMain},
-    {"image:rgba", kMain},
-    {"image:size", kMain},
+    granted("image:new"),
+    granted("image:from_bytes"),
+    granted("image:from_path"),
+    granted("image:rgba"),
+    granted("image:size"),
     // menus
-    {"menu:new", kMain},
-    {"menu:append", kMain},
-    {"menu:prepend", kMain},
-    {"menu:insert", kMain},
-    {"menu:remove", kMain},
-    {"menu:remove_at", kMain},
-    {"menu:items", kMain},
-    {"menu:get", kMain},
-    {"menu:text", kMain},
-    {"menu:set_text", kMain},
-    {"menu:set_icon", kMain},
-    {"menu:is_checked", kMain},
-    {"menu:set_checked", kMain},
-    {"menu:is_enabled", kMain},
-    {"menu:set_enabled", kMain},
-    {"menu:set_accelerator", kMain},
-    {"menu:popup", kMain},
-    {"menu:set_as_app_menu", kMain},
-    {"menu:set_as_window_menu", kMain},
+    granted("menu:new"),
+    granted("menu:append"),
+    granted("menu:prepend"),
+    granted("menu:insert"),
+    granted("menu:remove"),
+    granted("menu:remove_at"),
+    granted("menu:items"),
+    granted("menu:get"),
+    granted("menu:text"),
+    granted("menu:set_text"),
+    granted("menu:set_icon"),
+    granted("menu:is_checked"),
+    granted("menu:set_checked"),
+    granted("menu:is_enabled"),
+    granted("menu:set_enabled"),
+    granted("menu:set_accelerator"),
+    granted("menu:popup"),
+    granted("menu:set_as_app_menu"),
+    granted("menu:set_as_window_menu"),
     // paths
-    {"path:basename", kMain},
-    {"path:dirname", kMain},
-    {"path:extname", kMain},
-    {"path:is_absolute", kMain},
-    {"path:join", kMain},
-    {"path:normalize", kMain},
-    {"path:resolve", kMain},
-    {"path:resolve_directory", kMain},
+    granted("path:basename"),
+    granted("path:dirname"),
+    granted("path:extname"),
+    granted("path:is_absolute"),
+    granted("path:join"),
+    granted("path:normalize"),
+    granted("path:resolve"),
+    granted("path:resolve_directory"),
     // resources
-    {"resources:close", kMain},
+    granted("resources:close"),
     // tray
-    {"tray:new", kMain},
-    {"tray:get_by_id", kMain},
-    {"tray:remove_by_id", kMain},
-    {"tray:set_icon", kMain},
-    {"tray:set_menu", kMain},
-    {"tray:set_title", kMain},
-    {"tray:set_tooltip", kMain},
-    {"tray:set_visible", kMain},
-    {"tray:set_temp_dir_path", kMain},
-    {"tray:set_show_menu_on_left_click", kMain},
+    granted("tray:new"),
+    granted("tray:get_by_id"),
+    granted("tray:remove_by_id"),
+    granted("tray:set_icon"),
+    granted("tray:set_menu"),
+    granted("tray:set_title"),
+    granted("tray:set_tooltip"),
+    granted("tray:set_visible"),
+    granted("tray:set_temp_dir_path"),
+    granted("tray:set_show_menu_on_left_click"),
     // web views
-    {"webview:get_all_webviews", kMain},
-    {"webview:webview_position", kMain},
-    {"webview:webview_size", kMain},
-    {"webview:internal_toggle_devtools", kMain},
+    granted("webview:get_all_webviews"),
+    granted("webview:webview_position"),
+    granted("webview:webview_size"),
+    granted("webview:internal_toggle_devtools"),
     // window queries
-    {"window:get_all_windows", kMain},
-    {"window:scale_factor", kMain},
-    {"window:inner_position", kMain},
-    {"window:outer_position", kMain},
-    {"window:inner_size", kMain},
-    {"window:outer_size", kMain},
-    {"window:is_fullscreen", kMain},
-    {"window:is_minimized", kMain},
-    {"window:is_maximized", kMain},
-    {"window:is_focused", kMain},
-    {"window:is_decorated", kMain},
-    {"window:is_resizable", kMain},
-    {"window:is_maximizable", kMain},
-    {"window:is_minimizable", kMain},
-    {"window:is_closable", kMain},
-    {"window:is_visible", kMain},
-    {"window:is_enabled", kMain},
-    {"window:is_always_on_top", kMain},
-    {"window:title", kMain},
-    {"window:theme", kMain},
-    {"window:current_monitor", kMain},
-    {"window:primary_monitor", kMain},
-    {"window:available_monitors", kMain},
-    {"window:monitor_from_point", kMain},
-    {"window:cursor_position", kMain},
-    {"window:activity_name", kMain},
-    {"window:scene_identifier", kMain},
-    {"window:internal_toggle_maximize", kMain},
+    granted("window:get_all_windows"),
+    built("window:scale_factor"),
+    granted("window:inner_position"),
+    built("window:outer_position"),
+    built("window:inner_size"),
+    granted("window:outer_size"),
+    built("window:is_fullscreen"),
+    built("window:is_minimized"),
+    built("window:is_maximized"),
+    built("window:is_focused"),
+    granted("window:is_decorated"),
+    granted("window:is_resizable"),
+    granted("window:is_maximizable"),
+    granted("window:is_minimizable"),
+    granted("window:is_closable"),
+    built("window:is_visible"),
+    granted("window:is_enabled"),
+    granted("window:is_always_on_top"),
+    built("window:title"),
+    granted("window:theme"),
+    built("window:current_monitor"),
+    built("window:primary_monitor"),
+    built("window:available_monitors"),
+    granted("window:monitor_from_point"),
+    granted("window:cursor_position"),
+    granted("window:activity_name"),
+    granted("window:scene_identifier"),
+    granted("window:internal_toggle_maximize"),
     // window actions
-    {"window:set_focus", kMain},
-    {"window:set_fullscreen", kMain},
-    {"window:set_position", kMain},
-    {"window:show", kMain},
-    {"window:maximize", kMain},
-    {"window:unmaximize", kMain},
+    built("window:set_focus"),
+    built("window:set_fullscreen", kFullscreen),
+    built("window:set_position", kPosition),
+    built("window:show"),
+    built("window:maximize"),
+    built("window:unmaximize"),
     // file dialog
-    {"dialog:open", kMain},
+    built("dialog:open", kDialogOpen),
     // URL opener (which addresses: see opener_scope)
-    {"opener:open_url", kMain},
+    built("opener:open_url", kUrl),
 };
 
 }  // namespace
 
 std::span<const Permission> permission_table() { return kTable; }
 
-bool is_permitted(std::string_view label, std::string_view operation) {
+const Permission* find_permission(std::string_view operation) {
   for (const auto& permission : kTable) {
-    if (permission.operation != operation) continue;
-    for (const auto granted : permission.labels) {
-      if (granted == label) return true;
-    }
-    return false;
+    if (permission.operation == operation) return &permission;
+  }
+  return nullptr;
+}
+
+bool is_permitted(std::string_view label, std::string_view operation) {
+  const Permission* permission = find_permission(operation);
+  if (permission == nullptr) return false;
+  for (const auto granted_label : permission->labels) {
+    if (granted_label == label) return true;
   }
   return false;
 }

@@ -174,7 +174,7 @@ test('a 70 MiB document opens in pieces through the extension', async (t) => {
 
   // The same read again, to compare its bytes with the file's.
   const read = await app.evaluate(`
-    const { loadPdfBytes } = await import('app://main/reader/pdf-bytes.js');
+    const { loadPdfBytes } = await import('app://main/reader/pdf/bytes.js');
     const bytes = await loadPdfBytes(${JSON.stringify(pdf)}, ${size});
     let sum = 0;
     for (let i = 0; i < bytes.length; i++) sum = (sum + bytes[i]) % 4294967296;

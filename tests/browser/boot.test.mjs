@@ -50,7 +50,7 @@ describe('boot in a plain browser', () => {
     });
     // Only the environment module looks for the bridge; nothing tries to reach the host.
     const reads = await page.evaluate(() => window.__bridgeReads);
-    for (const stack of reads) assert.match(stack, /\/reader\/env\.js/);
+    for (const stack of reads) assert.match(stack, /\/reader\/core\/env\.js/);
     assert.deepEqual(pageProblems(page), []);
     assert.ok(!page.logs.some((log) => /plain browser|launch pdf failed|getVersion failed/.test(log.text)));
   });
@@ -76,7 +76,7 @@ describe('toast and page indicator timers', () => {
       const el = document.getElementById('toast');
       return { text: el.textContent, shown: !el.classList.contains('fade-out') };
     });
-    const showToast = (...args) => page.evaluate(async (a) => (await import('/reader/toast.js')).showToast(...a), args);
+    const showToast = (...args) => page.evaluate(async (a) => (await import('/reader/core/toast.js')).showToast(...a), args);
 
     await showToast('first', 2000);
     await page.clock.runFor(1500);
@@ -98,13 +98,13 @@ describe('toast and page indicator timers', () => {
       return { text: el.textContent, shown: !el.classList.contains('fade-out') };
     });
     const before = await indicator();
-    await page.evaluate(async () => (await import('/reader/indicator.js')).showIndicator());
+    await page.evaluate(async () => (await import('/reader/view/indicator.js')).showIndicator());
     assert.deepEqual(await indicator(), before, 'no document: the indicator does nothing');
 
     await page.evaluate(async () => {
-      const { state } = await import('/reader/state.js');
+      const { state } = await import('/reader/core/state.js');
       state.pdfDoc = { numPages: 1 };
-      (await import('/reader/indicator.js')).showIndicator();
+      (await import('/reader/view/indicator.js')).showIndicator();
     });
     assert.deepEqual(await indicator(), { text: '1 / 1', shown: true });
     await page.clock.runFor(2499);
@@ -121,8 +121,8 @@ describe('PDF engine', () => {
     assert.equal(await openApp(page, session), 'done');
     const workerStarted = page.waitForEvent('worker', { predicate: (w) => w.url().endsWith('/vendor/pdfjs/pdf.worker.mjs') });
     const result = await page.evaluate(async (url) => {
-      const { pdfjsLib } = await import('/reader/pdf-engine.js');
-      const { PDF_OPTIONS } = await import('/reader/constants.js');
+      const { pdfjsLib } = await import('/reader/pdf/engine.js');
+      const { PDF_OPTIONS } = await import('/reader/core/constants.js');
       const data = new Uint8Array(await (await fetch(url)).arrayBuffer());
       // Without system fonts the worker must fetch Helvetica's data through PDF_OPTIONS' folders.
       const task = pdfjsLib.getDocument({ ...PDF_OPTIONS, data, useSystemFonts: false });

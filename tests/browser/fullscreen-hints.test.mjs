@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fixture, launch, openApp, pageProblems } from './harness.mjs';
-import { BROWSER_F11_TOAST, TOGGLE_FAILED_TOAST } from '../../ui/reader/fullscreen.js';
+import { BROWSER_F11_TOAST, TOGGLE_FAILED_TOAST } from '../../ui/reader/chrome/fullscreen.js';
 
 let session;
 before(async () => { session = await launch(); });
@@ -92,7 +92,7 @@ test('a refused full screen: F says so; a rotation stays in force without a word
   await page.waitForFunction(() => document.body.classList.contains('rot90'));
   await page.waitForFunction((text) => document.getElementById('toast').textContent !== text, TOGGLE_FAILED_TOAST);
   assert.equal(await inFullscreen(page), false);
-  assert.equal(await page.evaluate(async () => (await import('/reader/state.js')).state.rotation), 90);
+  assert.equal(await page.evaluate(async () => (await import('/reader/core/state.js')).state.rotation), 90);
 });
 
 test('edge hints: both after opening until 5 s pass, then the card of the edge the pointer nears', async () => {
@@ -170,9 +170,9 @@ test('the cheat sheet swallows clicks and edge movement; Escape closes it; home 
   await page.mouse.move(1096, 300);
   await waitHints(page, { layer: true, left: false, right: true }, 2000);
   await page.keyboard.press(' ');
-  await page.evaluate(async () => (await import('/reader/actions.js')).findAction('goHome')());
+  await page.evaluate(async () => (await import('/reader/open/home.js')).goHome());
   assert.deepEqual(await hints(page), {
     layer: false, layerHidden: 'true', left: false, right: false, sheet: false, sheetHidden: 'true',
   });
-  assert.equal(await page.evaluate(async () => (await import('/reader/state.js')).state.hintIdleTimer), null);
+  assert.equal(await page.evaluate(async () => (await import('/reader/core/state.js')).state.hintIdleTimer), null);
 });

@@ -158,7 +158,7 @@ function stampViewMounts() {
     const host = document.getElementById('pageHost');
     if (!host) return;
     let state = null;
-    import('/reader/state.js').then((m) => { state = m.state; }, () => {});
+    import('/reader/core/state.js').then((m) => { state = m.state; }, () => {});
     const stamp = (node) => {
       for (const canvas of node.tagName === 'CANVAS' ? [node] : node.querySelectorAll?.('canvas') ?? []) {
         stamps.set(canvas, { seq: state.renderSeq, zoom: state.userZoom, rotation: state.rotation });
@@ -248,7 +248,7 @@ export async function waitForConsole(page, pattern, { timeout = 10000 } = {}) {
 async function installSettleProbe() {
   if (window.__settle) return;
   const [{ state }, { visiblePages }, { indicatorText }] = await Promise.all([
-    import('/reader/state.js'), import('/reader/spread.js'), import('/reader/indicator.js'),
+    import('/reader/core/state.js'), import('/reader/spread/spread.js'), import('/reader/view/indicator.js'),
   ]);
   const why = (wanted) => {
     const host = document.getElementById('pageHost');

@@ -18,7 +18,7 @@ const waitForDocument = (page, name) => page.waitForFunction((n) => document.get
 
 /** Everything goHome resets, as the page shows it. */
 const homeView = (page) => page.evaluate(async () => {
-  const { state } = await import('/reader/state.js');
+  const { state } = await import('/reader/core/state.js');
   const host = document.getElementById('pageHost');
   const topbar = document.getElementById('topbar');
   return {
@@ -98,11 +98,11 @@ test('home from a zoomed, zone-zoomed view with the cheat sheet and jump box ope
   await page.keyboard.press('Control+g');
   await page.waitForSelector('#jumpBox:not(.closed)');
   assert.equal(await page.evaluate(() => document.getElementById('hintOverlay').classList.contains('closed')), false);
-  const seqBefore = await page.evaluate(async () => (await import('/reader/state.js')).state.renderSeq);
+  const seqBefore = await page.evaluate(async () => (await import('/reader/core/state.js')).state.renderSeq);
 
-  await page.evaluate(async () => (await import('/reader/actions.js')).findAction('goHome')());
+  await page.evaluate(async () => (await import('/reader/open/home.js')).goHome());
   assert.deepEqual(await homeView(page), HOME);
-  assert.ok(await page.evaluate(async () => (await import('/reader/state.js')).state.renderSeq) > seqBefore,
+  assert.ok(await page.evaluate(async () => (await import('/reader/core/state.js')).state.renderSeq) > seqBefore,
     'renders still in flight are voided');
 
   await page.setInputFiles('#fileInput', join(FIXTURES_ROOT, 'outline.pdf'));

@@ -33,7 +33,7 @@ async function until(check) {
 }
 
 const boxOpen = (page) => page.evaluate(() => !document.getElementById('langRequestBox').classList.contains('closed'));
-const requests = (page) => page.evaluate(async () => (await import('/reader/store.js')).store.data.langRequests ?? []);
+const requests = (page) => page.evaluate(async () => (await import('/reader/store/store.js')).store.data.langRequests ?? []);
 const toast = (page) => page.textContent('#toast');
 
 test('a request is stored, copied and handed to the mail program; the dialog closes', async () => {
@@ -105,9 +105,9 @@ test('a blank language only says so; Escape, the close button and the backdrop c
 test('after 51 requests the store keeps the last 50', async () => {
   const page = await startScreen();
   const kept = await page.evaluate(async () => {
-    const { persistLangRequest } = await import('/reader/lang-request-box.js');
+    const { persistLangRequest } = await import('/reader/i18n/lang-request-box.js');
     for (let i = 1; i <= 51; i += 1) persistLangRequest({ lang: `L${i}`, note: '', ui: 'en', ts: i });
-    const { store } = await import('/reader/store.js');
+    const { store } = await import('/reader/store/store.js');
     return store.data.langRequests.map((r) => r.lang);
   });
   assert.equal(kept.length, 50);

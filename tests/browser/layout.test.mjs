@@ -371,7 +371,7 @@ test('the texts written into the markup are the Chinese table\'s, and every key 
 /** Boxes of the top bar and the layers that must stay clear of it, in a booted page. */
 function barAndNeighbours(page) {
   return page.evaluate(async () => {
-    const { showToast } = await import('/reader/toast.js');
+    const { showToast } = await import('/reader/core/toast.js');
     // A file name without any break opportunity, as a failed opening names it.
     showToast(`Cannot open ${'Annual_Report_of_the_Regional_Committee_'.repeat(4)}final.pdf: missing or unreadable`);
     const box = (el) => {

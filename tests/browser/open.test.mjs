@@ -189,7 +189,7 @@ test('bad inputs give their message and leave the open document on screen', asyn
     assert.deepEqual(await view(page), shown, `${name}: the previous document stays`);
   }
   const { docId, numPages } = await page.evaluate(async () => {
-    const { state } = await import('/reader/state.js');
+    const { state } = await import('/reader/core/state.js');
     return { docId: state.docId, numPages: state.pdfDoc.numPages };
   });
   assert.deepEqual({ docId, numPages }, { docId: `pages-12.pdf|${statSync(fixturePath('pages-12.pdf')).size}`, numPages: 12 });
@@ -228,16 +228,14 @@ test('follow-up work of an opening never acts on a document opened after it', as
   // Hold the first document's scanned-spread check until the second document is shown, then
   // let it answer "scanned spread" — which must not land on the second document.
   await page.evaluate(async () => {
-    const { setOpenHooks } = await import('/reader/open.js');
+    const { spreadCheck } = await import('/reader/open/open.js');
     let calls = 0;
     window.__detectGate = new Promise((resolve) => { window.__releaseDetect = resolve; });
-    setOpenHooks({
-      detectPreSpread: async () => {
-        calls += 1;
-        if (calls === 1) { await window.__detectGate; return true; }
-        return false;
-      },
-    });
+    spreadCheck.detect = async () => {
+      calls += 1;
+      if (calls === 1) { await window.__detectGate; return true; }
+      return false;
+    };
   });
   await choose(page, fixturePath('pages-12.pdf'));
   await waitForDocument(page, 'pages-12.pdf');
@@ -247,8 +245,8 @@ test('follow-up work of an opening never acts on a document opened after it', as
   await page.evaluate(() => window.__releaseDetect());
 
   const after = await page.evaluate(async () => {
-    const { state } = await import('/reader/state.js');
-    const { store } = await import('/reader/store.js');
+    const { state } = await import('/reader/core/state.js');
+    const { store } = await import('/reader/store/store.js');
     // Let every step the first opening could still take run out.
     await new Promise((r) => setTimeout(r, 0));
     await new Promise((r) => requestAnimationFrame(r));
@@ -266,11 +264,11 @@ test('of two overlapping direct displays the one requested last stays on screen'
   await choose(page, fixturePath('pages-12.pdf'));
   await waitForDocument(page, 'pages-12.pdf');
   // The neighbour renders put page 2 into the cache; page 9 still has to be rendered.
-  await page.evaluate(async () => { window.__state = (await import('/reader/state.js')).state; });
+  await page.evaluate(async () => { window.__state = (await import('/reader/core/state.js')).state; });
   await page.waitForFunction(() => window.__state.renderCache.has(2));
   const result = await page.evaluate(async () => {
     const state = window.__state;
-    const { showPage } = await import('/reader/render.js');
+    const { showPage } = await import('/reader/view/render.js');
     if (state.renderCache.has(9)) throw new Error('page 9 is already rendered');
     const slow = showPage(9);
     const quick = showPage(2);
@@ -389,8 +387,8 @@ test('launch paths wait for boot, open in arrival order, and later launches open
 test('of two overlapping openings the document asked for last stays, even when the first is ready later', async () => {
   const page = await hostedPage();
   const outcome = await page.evaluate(async () => {
-    const { openPath } = await import('/reader/open.js');
-    const { state } = await import('/reader/state.js');
+    const { openPath } = await import('/reader/open/open.js');
+    const { state } = await import('/reader/core/state.js');
     let release;
     window.__sizeGates['/fixtures/pages-12.pdf'] = new Promise((resolve) => { release = resolve; });
     const slow = openPath('/fixtures/pages-12.pdf');
@@ -403,7 +401,7 @@ test('of two overlapping openings the document asked for last stays, even when t
   assert.equal((await view(page)).indicator, '1 / 1');
   // Once the later one has failed, the earlier one still opens when it is ready.
   const afterFailure = await page.evaluate(async () => {
-    const { openPath } = await import('/reader/open.js');
+    const { openPath } = await import('/reader/open/open.js');
     let release;
     window.__sizeGates['/fixtures/outline.pdf'] = new Promise((resolve) => { release = resolve; });
     const slow = openPath('/fixtures/outline.pdf');

@@ -1,6 +1,6 @@
 // Bookmarks, the outline, the jump box and the input map around them, in a plain browser.
-// Actions of features built elsewhere (full screen, rotation, spreads, zoom, home…) are
-// replaced by recording stand-ins, so the test sees exactly which binding reached them.
+// The input map's commands of features tested elsewhere (full screen, rotation, spreads, zoom,
+// home…) are replaced by recording stand-ins, so the test sees exactly which binding reached them.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -24,11 +24,11 @@ async function appPage(doc, { real = [] } = {}) {
   const page = await session.newPage();
   assert.equal(await openApp(page, session, doc ? `?file=${fixture(doc)}` : ''), 'done');
   await page.evaluate(async (names) => {
-    const [{ provideAction }, { state }] = await Promise.all([import('/reader/actions.js'), import('/reader/state.js')]);
+    const [{ commands }, { state }] = await Promise.all([import('/reader/input/input.js'), import('/reader/core/state.js')]);
     window.__state = state;
     window.__calls = [];
     for (const name of names) {
-      provideAction(name, (...args) => { window.__calls.push([name, ...args]); return name === 'isBrowserNativeFullscreen' ? false : undefined; });
+      commands[name] = (...args) => { window.__calls.push([name, ...args]); return name === 'isBrowserNativeFullscreen' ? false : undefined; };
     }
   }, STAND_INS.filter((name) => !real.includes(name)));
   if (doc) {

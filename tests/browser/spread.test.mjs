@@ -23,11 +23,11 @@ async function reading(file, { settings, page = null } = {}) {
   }
   assert.equal(await openApp(page, session, `?file=${fixture(file)}`), 'done');
   await page.evaluate(async () => {
-    const [{ state }, { findAction }, { showPage }, detect] = await Promise.all([
-      import('/reader/state.js'), import('/reader/actions.js'), import('/reader/render.js'),
-      import('/reader/spread-detect.js'),
+    const [{ state }, { commands }, { showPage }, detect] = await Promise.all([
+      import('/reader/core/state.js'), import('/reader/input/input.js'), import('/reader/view/render.js'),
+      import('/reader/spread/detect.js'),
     ]);
-    window.__r = { state, act: (name, ...args) => findAction(name)(...args), showPage, detect };
+    window.__r = { state, act: (name, ...args) => commands[name](...args), showPage, detect };
   });
   await settled(page);
   return page;
@@ -100,7 +100,7 @@ describe('scanned-spread detection', () => {
     assert.equal(await indicator(page), '2 / 8');
     // The next ordinary document opens in single pages, its button enabled again.
     await page.evaluate(async () => {
-      const { openData } = await import('/reader/open.js');
+      const { openData } = await import('/reader/open/open.js');
       const bytes = new Uint8Array(await (await fetch('/fixtures/pages-6.pdf')).arrayBuffer());
       await openData(bytes, 'pages-6.pdf', bytes.length);
     });

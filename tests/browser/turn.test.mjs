@@ -23,7 +23,7 @@ async function readingPage({ settings } = {}) {
   assert.equal(await openApp(page, session, `?file=${fixture('pages-12.pdf')}`), 'done');
   await page.evaluate(async () => {
     const [{ state }, turn, render, cache] = await Promise.all([
-      import('/reader/state.js'), import('/reader/turn.js'), import('/reader/render.js'), import('/reader/render-cache.js'),
+      import('/reader/core/state.js'), import('/reader/turn/turn.js'), import('/reader/view/render.js'), import('/reader/view/render-cache.js'),
     ]);
     window.__r = { state, turnPage: turn.turnPage, showPage: render.showPage, invalidateRenders: cache.invalidateRenders };
   });

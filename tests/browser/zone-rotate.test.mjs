@@ -17,10 +17,10 @@ async function reading({ file = 'pages-12.pdf', settings, viewport } = {}) {
   }
   assert.equal(await openApp(page, session, `?file=${fixture(file)}`), 'done');
   await page.evaluate(async () => {
-    const [{ state }, { findAction }, turn] = await Promise.all([
-      import('/reader/state.js'), import('/reader/actions.js'), import('/reader/turn.js'),
+    const [{ state }, { commands }, turn] = await Promise.all([
+      import('/reader/core/state.js'), import('/reader/input/input.js'), import('/reader/turn/turn.js'),
     ]);
-    window.__r = { state, act: (name, ...args) => findAction(name)(...args), turnPage: turn.turnPage };
+    window.__r = { state, act: (name, ...args) => commands[name](...args), turnPage: turn.turnPage };
   });
   await atRest(page);
   return page;

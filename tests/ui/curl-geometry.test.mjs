@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   curlRadius, curlRollPosition, curlFrameGeometry, easeOutQuad,
-} from '../../ui/reader/curl-geometry.js';
+} from '../../ui/reader/turn/curl-geometry.js';
 
 const close = (a, b, msg) => assert.ok(Math.abs(a - b) < 1e-9, `${msg}: ${a} != ${b}`);
 

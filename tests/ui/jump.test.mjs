@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { jumpTarget } from '../../ui/reader/jump-parse.js';
-import { turnTarget } from '../../ui/reader/turn-target.js';
+import { jumpTarget } from '../../ui/reader/panels/jump-parse.js';
+import { turnTarget } from '../../ui/reader/turn/target.js';
 
 test('jump box entries on a 10-page document', () => {
   const cases = [

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import {
   readerNavFromKey, pageKeyAction, shortcutFor, escapeStep, wheelZoomStep,
   logicalYOf, topbarRevealFor,
-} from '../../ui/reader/key-map.js';
+} from '../../ui/reader/input/key-map.js';
 
 const key = (k, mods = {}) => ({ key: k, code: '', ctrlKey: false, altKey: false, metaKey: false, shiftKey: false, ...mods });
 const reading = { docOpen: true, field: null };

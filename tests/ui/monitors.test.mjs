@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import {
   monitorKey, isSameMonitor, monitorWorkAreaPixels, monitorAnchorPhysical, pickSecondaryMonitor,
   makePhysicalPosition,
-} from '../../ui/reader/monitors.js';
+} from '../../ui/reader/chrome/monitors.js';
 
 /** A descriptor as the shell reports it; work is [x, y, w, h] of the work area, if any. */
 const mon = (x, y, width, height, work) => ({

@@ -2,9 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   fileNameOf, sizeInMiB, dialogAnswerPath, looksLikePdfFile, longReadNotice,
-} from '../../ui/reader/open-names.js';
-import { readPdfBytesChunked } from '../../ui/reader/pdf-bytes.js';
-import { PDF_CHUNK_SIZE, INLINE_OPEN_MAX } from '../../ui/reader/constants.js';
+} from '../../ui/reader/open/names.js';
+import { readPdfBytesChunked } from '../../ui/reader/pdf/bytes.js';
+import { PDF_CHUNK_SIZE, INLINE_OPEN_MAX } from '../../ui/reader/core/constants.js';
 
 const MIB = 1048576;
 

@@ -28,8 +28,8 @@ globalThis.__LEAFMERE__ = {
     },
   },
 };
-const { loadPdfBytes, readPdfBytesChunked } = await import('../../ui/reader/pdf-bytes.js');
-const { INLINE_OPEN_MAX } = await import('../../ui/reader/constants.js');
+const { loadPdfBytes, readPdfBytesChunked } = await import('../../ui/reader/pdf/bytes.js');
+const { INLINE_OPEN_MAX } = await import('../../ui/reader/core/constants.js');
 
 function reset(size, assetStatus = 200) {
   Object.assign(file, { size, assetStatus, calls: [] });

@@ -2,9 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   recentList, withRecentAdded, withRecentRemoved, thumbSize, createThumbQueue,
-} from '../../ui/reader/recents-list.js';
-import { droppedPaths, firstPdfPath } from '../../ui/reader/drop-paths.js';
-import { RECENT_LIMIT, THUMB_LAZY_MAX_BYTES } from '../../ui/reader/constants.js';
+} from '../../ui/reader/recents/list.js';
+import { droppedPaths, firstPdfPath } from '../../ui/reader/open/drop-paths.js';
+import { RECENT_LIMIT, THUMB_LAZY_MAX_BYTES } from '../../ui/reader/core/constants.js';
 
 const JPEG = 'data:image/jpeg;base64,AAAA';
 const add = (list, path, extra = {}) => withRecentAdded(list, { path, name: path.slice(1), ts: 1, ...extra });

@@ -1,9 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { CACHE_LIMIT } from '../../ui/reader/constants.js';
+import { CACHE_LIMIT } from '../../ui/reader/core/constants.js';
 import {
   cacheLookup, cacheStore, invalidateRenders, renderUnlessStale,
-} from '../../ui/reader/render-cache.js';
+} from '../../ui/reader/view/render-cache.js';
 
 const freshState = () => ({ renderSeq: 0, renderCache: new Map() });
 const keys = (state) => [...state.renderCache.keys()];

@@ -2,11 +2,11 @@
 // and the environment outside the host.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { state } from '../../ui/reader/state.js';
-import { store } from '../../ui/reader/store.js';
-import { docState } from '../../ui/reader/doc-state.js';
-import { indicatorText } from '../../ui/reader/indicator.js';
-import { IS_HOSTED, host, invoke, listenHost } from '../../ui/reader/env.js';
+import { state } from '../../ui/reader/core/state.js';
+import { store } from '../../ui/reader/store/store.js';
+import { docState } from '../../ui/reader/store/progress.js';
+import { indicatorText } from '../../ui/reader/view/indicator.js';
+import { IS_HOSTED, host, invoke, listenHost } from '../../ui/reader/core/env.js';
 
 test('docState: none without a document; creates an empty record once one is open, keeps an existing one', (t) => {
   t.after(() => { state.docId = null; store.data.progress = {}; });

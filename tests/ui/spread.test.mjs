@@ -3,12 +3,12 @@
 // (which pages get rendered at all).
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { spreadStartOf, visiblePagesOf } from '../../ui/reader/spread-pages.js';
+import { spreadStartOf, visiblePagesOf } from '../../ui/reader/spread/pages.js';
 import {
   pagesToSampleForPreSpread, profileWindows, profileMeasures, preSpreadFlags, isPreSpreadVerdict,
   inkProfile, sampleWidthFor,
-} from '../../ui/reader/spread-measures.js';
-import { analyzePagePreSpread, detectPreSpread } from '../../ui/reader/spread-detect.js';
+} from '../../ui/reader/spread/measures.js';
+import { analyzePagePreSpread, detectPreSpread } from '../../ui/reader/spread/detect.js';
 
 describe('spread views', () => {
   test('views of 5 and 6 pages: cover alone, then pairs; a last page without partner alone', () => {

@@ -1,16 +1,16 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { createStore, SAVE_DELAY_MS } from '../../ui/reader/store-core.js';
-import { hostBackend, legacySource, localStorageBackend } from '../../ui/reader/store-backend.js';
-import { attachFlushTriggers } from '../../ui/reader/store-triggers.js';
+import { createStore, SAVE_DELAY_MS } from '../../ui/reader/store/core.js';
+import { hostBackend, legacySource, localStorageBackend } from '../../ui/reader/store/backend.js';
+import { attachFlushTriggers } from '../../ui/reader/store/triggers.js';
 import {
   appendLangRequest,
   documentKey,
   restoredPosition,
   spreadSetting,
   turnStyleSetting,
-} from '../../ui/reader/store-format.js';
+} from '../../ui/reader/store/format.js';
 
 const FIRST_WRITE = '{"progress":{},"recents":[],"settings":{},"migrated":true}';
 
@@ -424,9 +424,9 @@ describe('reading stored values back', () => {
 
 describe('saveProgress', () => {
   test('records page, zoom and time of the open document and schedules one write; without a document nothing', async (t) => {
-    const { saveProgress } = await import('../../ui/reader/progress.js');
-    const { state } = await import('../../ui/reader/state.js');
-    const { store } = await import('../../ui/reader/store.js');
+    const { saveProgress } = await import('../../ui/reader/store/progress.js');
+    const { state } = await import('../../ui/reader/core/state.js');
+    const { store } = await import('../../ui/reader/store/store.js');
     const storage = new MemoryStorage();
     globalThis.localStorage = storage;
     t.after(() => { delete globalThis.localStorage; Object.assign(state, { docId: null, currentPage: 1, userZoom: 1 }); });

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import {
   fitScale, fitColumns, pixelRatio, pageCanvasGeometry, spreadCanvasGeometry, spineShadeWidth,
   renderDensity, compositeShrink, MAX_CANVAS_AREA,
-} from '../../ui/reader/view-geometry.js';
+} from '../../ui/reader/view/geometry.js';
 
 const close = (actual, expected, eps = 1e-9) =>
   assert.ok(Math.abs(actual - expected) < eps, `${actual} is not ${expected}`);

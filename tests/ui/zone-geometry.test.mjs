@@ -6,9 +6,9 @@ import {
   partZoneSrcY, partSectionGeometry, partCacheKey, partRenderBoost, pageClickZone, pointInRect,
   sideZoneTurn, logicalXFractionOf, logicalXOf, logicalYOf, logicalViewportWidthOf, PART_ZONE_FRAC,
   PART_RENDER_BOOST,
-} from '../../ui/reader/zone-geometry.js';
-import { clampZoom, zoomPercent } from '../../ui/reader/zoom-rules.js';
-import { wheelZoomStep } from '../../ui/reader/key-map.js';
+} from '../../ui/reader/zone/geometry.js';
+import { clampZoom, zoomPercent } from '../../ui/reader/view/zoom-rules.js';
+import { wheelZoomStep } from '../../ui/reader/input/key-map.js';
 
 const close = (actual, expected, eps, what = '') =>
   assert.ok(Math.abs(actual - expected) < eps, `${what} ${actual} is not ${expected}`);

@@ -1,14 +1,14 @@
-import { store } from './store.js';
-import { IS_HOSTED, invoke } from './env.js';
-import { refreshDynamicLabels } from './labels.js';
-import { showAppVersion } from './version.js';
-import { queueLaunchPath, flushPendingLaunchPaths } from './launch.js';
-import { autoloadFromQuery } from './dev-loader.js';
-import { renderRecents } from './recents.js';
+import { store } from './store/store.js';
+import { IS_HOSTED, invoke } from './core/env.js';
+import { refreshDynamicLabels } from './i18n/labels.js';
+import { showAppVersion } from './chrome/version.js';
+import { queueLaunchPath, flushPendingLaunchPaths } from './open/launch.js';
+import { autoloadFromQuery } from './open/dev-loader.js';
+import { renderRecents } from './recents/recents.js';
 import { initI18n } from '../i18n.js';
-import { setupLangSelects } from './locale-select.js';
-import { setupLangRequest } from './lang-request-box.js';
-import { setupSupport } from './support.js';
+import { setupLangSelects } from './i18n/locale-select.js';
+import { setupLangRequest } from './i18n/lang-request-box.js';
+import { setupSupport } from './chrome/support.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {

@@ -1,0 +1,137 @@
+// Which key, wheel step or pointer position means what. Pure decisions over plain
+// event fields, no DOM, so the whole map can be checked in node; input.js carries
+// the decisions out.
+
+import { clampZoom } from '../view/zoom-rules.js';
+
+export const ZOOM_WHEEL_FACTOR = 1.1;
+export const ZOOM_COMMIT_MS = 160;
+export const TOPBAR_REVEAL_Y = 56;
+export const TOPBAR_HIDE_Y = 90;
+export const EXITED_FULLSCREEN_TOAST_MS = 2200;
+
+/** The three text fields that keep their own keys. */
+export const TEXT_FIELDS = ['jumpInput', 'langRequestInput', 'langRequestNote'];
+
+// Page keys match the key value or the physical key, so a layout that moves the
+// arrows still turns pages.
+const NAV_KEYS = new Map([
+  ['Home', 'home'],
+  ['End', 'end'],
+  ['ArrowRight', 1],
+  ['ArrowDown', 1],
+  ['PageDown', 1],
+  ['ArrowLeft', -1],
+  ['ArrowUp', -1],
+  ['PageUp', -1],
+]);
+
+/** "home", "end", 1 (forward), -1 (back) or 0 (not a page key). */
+export function readerNavFromKey(e) {
+  return NAV_KEYS.get(e.key) ?? NAV_KEYS.get(e.code) ?? 0;
+}
+
+/**
+ * What the capture-phase page-key handler does: null to leave the key alone,
+ * otherwise the navigation ("home", "end", 1 or -1).
+ */
+export function pageKeyAction(e, { docOpen, field }) {
+  if (!docOpen || field) return null;
+  if (e.ctrlKey || e.altKey || e.metaKey) return null;
+  const nav = readerNavFromKey(e);
+  return nav === 0 ? null : nav;
+}
+
+// Modifier rules of the shortcut rows.
+const CTRL = (e) => e.ctrlKey;
+const NO_CTRL_ALT_META = (e) => !e.ctrlKey && !e.altKey && !e.metaKey;
+const NO_CTRL_ALT = (e) => !e.ctrlKey && !e.altKey;
+const NO_CTRL_ALT_SHIFT = (e) => !e.ctrlKey && !e.altKey && !e.shiftKey;
+
+/**
+ * The shortcut rows outside the text fields, in the order they are tried. Letters
+ * match the produced character in either case; `needsDoc` rows act only with a
+ * document open. Every row cancels the key's default before it acts.
+ */
+export const SHORTCUTS = [
+  { key: 'o', when: CTRL, action: 'pickAndOpen' },
+  { key: 'g', when: CTRL, action: 'openJumpBox', args: [true] },
+  { key: '0', when: CTRL, action: 'setZoom', args: [1] },
+  { key: '1', when: CTRL, action: 'moveToPrimaryMonitor' },
+  { key: '2', when: CTRL, action: 'moveToSecondaryMonitor' },
+  { key: 'f', when: NO_CTRL_ALT_META, action: 'toggleFullscreen' },
+  { key: 'r', when: NO_CTRL_ALT, action: 'cycleRotation' },
+  { key: 'b', when: NO_CTRL_ALT, action: 'toggleBookmark' },
+  { key: 'd', when: NO_CTRL_ALT, action: 'toggleSpread' },
+  { key: 'u', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['top'] },
+  { key: 'm', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['middle'] },
+  { key: 'l', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['bottom'] },
+  { key: ' ', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'toggleHintOverlay' },
+];
+
+// Keys typed into a text field: only Enter and Escape mean something there.
+const FIELD_KEYS = {
+  langRequestInput: { Enter: { action: 'sendLangRequest', prevent: true }, Escape: { action: 'closeLangRequestBox' } },
+  langRequestNote: { Escape: { action: 'closeLangRequestBox' } },
+  jumpInput: { Enter: { action: 'jumpFromInput' }, Escape: { action: 'closeJumpBox' } },
+};
+
+/**
+ * The document-level shortcut for one key press: { action, args, prevent } or null
+ * when nothing acts. `field` names the text field that has the key, if any.
+ * The Escape cascade comes back as the action "escape".
+ */
+export function shortcutFor(e, { docOpen, field }) {
+  if (field) {
+    // A key the input method is still composing with (Enter that commits a pinyin syllable,
+    // Escape that drops it) belongs to the input method, not to the box.
+    if (e.isComposing || e.keyCode === 229) return null;
+    const hit = FIELD_KEYS[field]?.[e.key];
+    return hit ? { args: [], prevent: false, ...hit } : null;
+  }
+  const key = typeof e.key === 'string' && e.key.length === 1 ? e.key.toLowerCase() : e.key;
+  for (const row of SHORTCUTS) {
+    if (row.key !== key || !row.when(e)) continue;
+    if (row.needsDoc && !docOpen) continue;
+    return { action: row.action, args: row.args ?? [], prevent: true };
+  }
+  if (!docOpen) return null;
+  if (e.key === 'Escape') return { action: 'escape', args: [], prevent: false };
+  return null;
+}
+
+/**
+ * The one step a press of Escape takes while reading, first that applies:
+ * "closeHintOverlay", "clearPartZoom", "closeLangRequestBox", "closePanels",
+ * then leaving full screen or going home ("hostEscape" / "browserEscape").
+ */
+export function escapeStep({ hintOpen, partZoom, langBoxOpen, panelOpen, hosted }) {
+  if (hintOpen) return 'closeHintOverlay';
+  if (partZoom) return 'clearPartZoom';
+  if (langBoxOpen) return 'closeLangRequestBox';
+  if (panelOpen) return 'closePanels';
+  return hosted ? 'hostEscape' : 'browserEscape';
+}
+
+/** One Ctrl+wheel step: in when the wheel turns away (negative deltaY), out otherwise. */
+export function wheelZoomStep(zoom, deltaY) {
+  const next = deltaY < 0 ? zoom * ZOOM_WHEEL_FACTOR : zoom / ZOOM_WHEEL_FACTOR;
+  return clampZoom(next);
+}
+
+/**
+ * Distance of the pointer from the top edge of the turned interface: the top bar
+ * runs along the right screen edge at 90 degrees and along the left one at 270.
+ */
+export function logicalYOf(rotation, clientX, clientY, innerWidth) {
+  if (rotation === 90) return innerWidth - clientX;
+  if (rotation === 270) return clientX;
+  return clientY;
+}
+
+/** true to reveal the top bar, false to hide it, null to leave it as it is. */
+export function topbarRevealFor(ly, keepOpen) {
+  if (ly < TOPBAR_REVEAL_Y) return true;
+  if (ly > TOPBAR_HIDE_Y) return keepOpen ? null : false;
+  return null;
+}

@@ -1,0 +1,39 @@
+// Launch intake (running inside the host): the document named on the command line and the ones
+// later launches send as "open-pdf". Paths that arrive before boot reaches its launch step wait
+// in a queue and are then opened one after the other.
+
+import { state } from '../core/state.js';
+import { listenHost } from '../core/env.js';
+import { openPath } from './open.js';
+
+/** Hands a launch path over: opened at once once the reader is ready, else queued. */
+export function queueLaunchPath(path) {
+  if (typeof path !== 'string' || path === '') return;
+  if (state.launchReady) {
+    openPath(path).catch((err) => console.error('launch open failed', err));
+    return;
+  }
+  state.pendingLaunchPaths.push(path);
+}
+
+/**
+ * Declares the reader ready, then opens the queued paths in arrival order, each up to its first
+ * view before the next one starts (so the last queued is the one left on screen).
+ */
+export async function flushPendingLaunchPaths() {
+  state.launchReady = true;
+  while (state.pendingLaunchPaths.length > 0) {
+    const path = state.pendingLaunchPaths.shift();
+    try {
+      await openPath(path);
+    } catch (err) {
+      console.error('launch open failed', err);
+    }
+  }
+}
+
+/** Attaches the "open-pdf" listener of second launches; the entry module calls it at load. */
+export function attachLaunchListener() {
+  listenHost('open-pdf', (event) => queueLaunchPath(event?.payload)).catch((err) =>
+    console.error('open-pdf listen failed', err));
+}

@@ -1,0 +1,69 @@
+// Parsing documents with the engine, and releasing the ones the reader has left.
+// PDF.js keeps a document's bytes and parsed objects in its worker until the document is
+// destroyed, so a replaced document has to be let go explicitly, or every opening of a large
+// file would add to the worker's memory for the life of the page.
+
+import './stream-iterator.js';
+import { pdfjsLib } from './engine.js';
+import { PDF_OPTIONS } from '../core/constants.js';
+
+/**
+ * Parses a document from bytes in memory, with the reader's engine options. The engine may
+ * take the buffer over; the caller must not touch the bytes afterwards. A failed parse
+ * releases what the engine had set up for it.
+ * @param {Uint8Array} bytes
+ */
+export async function parsePdf(bytes) {
+  const task = pdfjsLib.getDocument({ ...PDF_OPTIONS, data: bytes });
+  try {
+    return await task.promise;
+  } catch (err) {
+    task.destroy().catch(() => {});
+    throw err;
+  }
+}
+
+/** The engine's error for a document that cannot be opened without a password. */
+export function isPasswordError(err) {
+  return err?.name === 'PasswordException';
+}
+
+// Documents still in use by work that has not finished (an opening, its thumbnail): a retired
+// document is destroyed only once the last such use has ended.
+const holds = new Map();
+const retired = new WeakSet();
+
+function destroyQuietly(doc) {
+  Promise.resolve()
+    .then(() => doc.loadingTask.destroy()) // PDF.js 6 destroys a document through its loading task
+    .catch((err) => console.warn('release document failed', err));
+}
+
+/** Marks `doc` as in use until the matching releaseDocument. */
+export function holdDocument(doc) {
+  if (doc) holds.set(doc, (holds.get(doc) ?? 0) + 1);
+}
+
+/** Ends one use of `doc`; a retired document goes once nothing holds it. */
+export function releaseDocument(doc) {
+  if (!doc || !holds.has(doc)) return;
+  const left = holds.get(doc) - 1;
+  if (left > 0) {
+    holds.set(doc, left);
+    return;
+  }
+  holds.delete(doc);
+  if (retired.has(doc)) destroyQuietly(doc);
+}
+
+/** The reader has left `doc` for good: destroy it now, or when its last use ends. */
+export function retireDocument(doc) {
+  if (!doc || retired.has(doc)) return;
+  retired.add(doc);
+  if (!holds.has(doc)) destroyQuietly(doc);
+}
+
+/** True once `doc` has been retired (it must not be shown again). */
+export function isRetired(doc) {
+  return retired.has(doc);
+}

@@ -1,0 +1,115 @@
+// Turning one view forward or back, with the slide or the curl. One turn runs at a
+// time; requests made meanwhile keep only the latest direction, which runs when the
+// turn ends. The target is rendered before anything moves, so a turn either shows
+// its whole animation or changes nothing.
+
+import { state } from '../core/state.js';
+import { els } from '../core/dom.js';
+import { spreadActive, spreadStart } from '../spread/spread.js';
+import { renderView, sizeHostTo, prerenderNeighbors, displayRequestCount } from '../view/render.js';
+import { showIndicator } from '../view/indicator.js';
+import { saveProgress } from '../store/progress.js';
+import { animateCurl } from './curl.js';
+import { turnStyle, turnDurationMs } from './style.js';
+import { turnTarget } from './target.js';
+import { undressForTurn } from '../zone/dressing.js';
+import { leaveZone } from '../zone/zone-state.js';
+import { emit } from '../core/events.js';
+import { repaintMounted, settleStageLayout } from '../view/stage.js';
+
+export { turnStyle, turnDurationMs, applyTurnStyleLabel, toggleTurnStyle } from './style.js';
+
+// The slide's end waits this much past the transition so that its last frame has been drawn.
+const SLIDE_END_SLACK_MS = 20;
+
+const ENTER_CLASSES = ['turn-enter-next', 'turn-enter-prev'];
+
+const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Turns one view in direction dir (+1 forward, -1 back). */
+export async function turnPage(dir) {
+  if (!state.pdfDoc) return;
+  if (state.animating) {
+    state.pendingTurn = dir;
+    return;
+  }
+  const target = turnTarget(state.currentPage, dir, spreadActive(), spreadStart);
+  if (target < 1 || target > state.pdfDoc.numPages) {
+    showIndicator();
+    return;
+  }
+
+  state.animating = true;
+  const displaysBefore = displayRequestCount();
+  let canvas = null;
+  try {
+    canvas = await renderView(target);
+  } catch (err) {
+    console.error('page turn render failed', err);
+  }
+  // A direct display (jump, Home/End, outline entry, re-fit) asked for while the target
+  // rendered is the later request, and wins.
+  if (displayRequestCount() !== displaysBefore) canvas = null;
+  if (!canvas) {
+    // Abandoned: the view stays as it was, and a turn queued meanwhile was aimed at a
+    // view that never came, so it goes too instead of waiting for some later turn.
+    state.animating = false;
+    state.pendingTurn = 0;
+    return;
+  }
+
+  // Zone zoom is left only once the turn is certain, so an abandoned turn leaves the
+  // magnified zone both shown and in force. The turn then starts from the whole page.
+  undressForTurn(state.partZoomBaseCanvas);
+  leaveZone();
+  const oldCanvas = els.pageHost.querySelector('.page-layer.base');
+  state.currentPage = target;
+  showIndicator();
+  saveProgress();
+
+  try {
+    if (turnStyle() === 'curl' && oldCanvas) {
+      await animateCurl(dir, oldCanvas, canvas);
+    } else {
+      await slide(dir, oldCanvas, canvas);
+    }
+  } catch (err) {
+    console.error('page turn failed', err);
+  }
+  finishTurn();
+}
+
+async function slide(dir, oldCanvas, canvas) {
+  const host = els.pageHost;
+  canvas.className = `page-layer ${dir > 0 ? 'turn-enter-next' : 'turn-enter-prev'}`;
+  sizeHostTo(canvas);
+  host.appendChild(canvas);
+  repaintMounted(canvas);
+  // Commit the start state, or the transition would begin at the end state and not run.
+  void canvas.getBoundingClientRect();
+  canvas.classList.add('turn-active', 'turn-to-center');
+  if (oldCanvas) {
+    oldCanvas.classList.remove('base');
+    oldCanvas.classList.add('turn-active', dir > 0 ? 'turn-exit-next' : 'turn-exit-prev');
+  }
+  await delay(turnDurationMs() + SLIDE_END_SLACK_MS);
+  // A direct display made meanwhile has emptied the host and mounted its own page
+  // (perhaps the old canvas itself, from the cache): that page stays.
+  if (oldCanvas && canvas.parentNode === host) oldCanvas.remove();
+  canvas.classList.remove('turn-active', 'turn-to-center', ...ENTER_CLASSES);
+  canvas.classList.add('base');
+}
+
+/** Ends a turn: back to idle, ribbon and neighbours for the new view, then the queued turn. */
+export function finishTurn() {
+  state.animating = false;
+  // The page turned from may have made the stage scroll until it left.
+  settleStageLayout(els.stage);
+  emit('view-shown');
+  prerenderNeighbors();
+  if (state.pendingTurn) {
+    const dir = state.pendingTurn;
+    state.pendingTurn = 0;
+    turnPage(dir);
+  }
+}

@@ -1,0 +1,61 @@
+// Re-fitting the view: at once when the layout of views changes (spread, rotation, detection),
+// and after the window settles from a resize (200 ms) or a full-screen change (80 ms). A resize
+// keeps a magnified zone; a full-screen change shows the whole page.
+
+import { state } from '../core/state.js';
+import { invalidateRenders } from './render-cache.js';
+import { computeBaseScale, showPage, displayRequestCount } from './render.js';
+import { restoreZone } from '../zone/zone.js';
+import { showEdgeHintsBriefly } from '../chrome/hints.js';
+
+export const RESIZE_REFIT_MS = 200;
+export const FULLSCREEN_REFIT_MS = 80;
+
+/** Forgets every render, fits the current page to the stage as it is now and shows it. */
+export async function refit() {
+  if (!state.pdfDoc) return;
+  invalidateRenders(state);
+  await computeBaseScale();
+  await showPage(state.currentPage);
+}
+
+function schedule(ms, work) {
+  clearTimeout(state.resizeTimer);
+  state.resizeTimer = setTimeout(() => {
+    state.resizeTimer = null;
+    work().catch((err) => console.error('refit failed', err));
+  }, ms);
+}
+
+async function refitKeepingZone() {
+  const zone = state.partZoom;
+  const displays = displayRequestCount();
+  await refit();
+  // Only our own display ran and nobody picked a zone meanwhile: the zone comes back at the
+  // new size, over the page just shown.
+  if (!zone || state.partZoom !== null || displayRequestCount() !== displays + 1) return;
+  await restoreZone(zone);
+}
+
+async function refitAfterFullscreen() {
+  await refit();
+  showEdgeHintsBriefly();
+}
+
+/** The window's resize handler: one re-fit 200 ms after the last of a burst. */
+export function onWindowResize() {
+  if (!state.pdfDoc) return;
+  schedule(RESIZE_REFIT_MS, refitKeepingZone);
+}
+
+/** The document's full-screen-change handler: one re-fit 80 ms after the last change. */
+export function onFullscreenChange() {
+  if (!state.pdfDoc) return;
+  schedule(FULLSCREEN_REFIT_MS, refitAfterFullscreen);
+}
+
+/** Attaches both handlers; called once while the entry module loads. */
+export function attachRefit() {
+  window.addEventListener('resize', onWindowResize);
+  document.addEventListener('fullscreenchange', onFullscreenChange);
+}

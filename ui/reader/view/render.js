@@ -1,0 +1,198 @@
+// Page rendering: the fit scale, page and spread canvases through the shared cache, the
+// background renders of the neighbours, and the direct display of a view.
+
+import { state } from '../core/state.js';
+import { els } from '../core/dom.js';
+import { showIndicator } from './indicator.js';
+import { saveProgress } from '../store/progress.js';
+import { spreadActive, spreadStart } from '../spread/spread.js';
+import { cacheLookup, renderUnlessStale } from './render-cache.js';
+import { cleanupPartZoomDom } from '../zone/dressing.js';
+import { leaveZone } from '../zone/zone-state.js';
+import { emit } from '../core/events.js';
+import { repaintMounted, settleStageLayout } from './stage.js';
+import {
+  fitScale, fitColumns, pixelRatio, renderDensity, pageCanvasGeometry, spreadCanvasGeometry,
+  compositeShrink, spineShadeWidth,
+} from './geometry.js';
+
+const PRERENDER_DELAY_MS = 60;
+const SPINE_SHADE = 'rgba(60,45,25,0.18)';
+const SPINE_CLEAR = 'rgba(60,45,25,0)';
+
+/** The scale every render of the present generation is made at. */
+const displayScale = () => state.baseScale * state.userZoom;
+
+/** Sets `baseScale` for the current page, the stage's present size and the spread state. */
+export async function computeBaseScale() {
+  const doc = state.pdfDoc;
+  if (!doc) return;
+  const page = await doc.getPage(state.currentPage);
+  // Another document took over while the page loaded: its own fit is the one that counts.
+  if (state.pdfDoc !== doc) return;
+  const { width, height } = page.getViewport({ scale: 1 });
+  state.baseScale = fitScale({
+    pageWidth: width,
+    pageHeight: height,
+    stageWidth: els.stage.clientWidth,
+    stageHeight: els.stage.clientHeight,
+    columns: fitColumns(spreadActive(), doc.numPages),
+  });
+}
+
+/** A blank page layer with the bitmap and layout sizes of `size` (a canvas geometry). */
+function pageLayerCanvas(size) {
+  const canvas = document.createElement('canvas');
+  canvas.className = 'page-layer';
+  canvas.width = size.bitmapWidth;
+  canvas.height = size.bitmapHeight;
+  canvas.style.width = `${size.cssWidth}px`;
+  canvas.style.height = `${size.cssHeight}px`;
+  return canvas;
+}
+
+async function drawPage(doc, num, scale) {
+  const page = await doc.getPage(num);
+  const shown = page.getViewport({ scale });
+  // Rendered at the screen's density and shown at its layout size, so text stays sharp; only a
+  // page too large for one canvas is rendered coarser.
+  const density = renderDensity(shown.width, shown.height, pixelRatio(globalThis.devicePixelRatio));
+  const viewport = page.getViewport({ scale: scale * density });
+  const canvas = pageLayerCanvas(pageCanvasGeometry(viewport.width, viewport.height, density));
+  await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+  return canvas;
+}
+
+/** The canvas of page `num` at the present display scale; null when a newer layout overtook it. */
+export async function renderPage(num) {
+  const doc = state.pdfDoc;
+  if (!doc) return null;
+  const scale = displayScale();
+  const cached = cacheLookup(state.renderCache, num, scale);
+  if (cached) return cached;
+  return renderUnlessStale(state, num, scale, () => drawPage(doc, num, scale));
+}
+
+const cssSize = (canvas) => ({
+  bitmapWidth: canvas.width,
+  bitmapHeight: canvas.height,
+  cssWidth: parseFloat(canvas.style.width) || 0,
+  cssHeight: parseFloat(canvas.style.height) || 0,
+});
+
+function shadeSpine(ctx, spineX, width, height) {
+  const g = spineShadeWidth(width);
+  const before = ctx.createLinearGradient(spineX - g, 0, spineX, 0);
+  before.addColorStop(0, SPINE_CLEAR);
+  before.addColorStop(1, SPINE_SHADE);
+  ctx.fillStyle = before;
+  ctx.fillRect(spineX - g, 0, g, height);
+  const after = ctx.createLinearGradient(spineX, 0, spineX + g, 0);
+  after.addColorStop(0, SPINE_SHADE);
+  after.addColorStop(1, SPINE_CLEAR);
+  ctx.fillStyle = after;
+  ctx.fillRect(spineX, 0, g, height);
+}
+
+/** Both pages side by side on white paper, top-aligned, with the spine shaded. */
+function composeSpread(left, right) {
+  const size = spreadCanvasGeometry(cssSize(left), cssSize(right));
+  // Two pages that each fit a canvas may not fit one together; then both are drawn reduced.
+  const k = compositeShrink(size.bitmapWidth, size.bitmapHeight);
+  const canvas = pageLayerCanvas({
+    ...size, bitmapWidth: Math.trunc(size.bitmapWidth * k), bitmapHeight: Math.trunc(size.bitmapHeight * k),
+  });
+  const ctx = canvas.getContext('2d');
+  ctx.scale(k, k);
+  ctx.fillStyle = '#fff';
+  ctx.fillRect(0, 0, size.bitmapWidth, size.bitmapHeight);
+  ctx.drawImage(left, 0, 0);
+  ctx.drawImage(right, left.width, 0);
+  shadeSpine(ctx, left.width, size.bitmapWidth, size.bitmapHeight);
+  return canvas;
+}
+
+/**
+ * The canvas of the view holding page `p`: the page itself, or in the spread view the
+ * composite of its pair (the cover and a last page without partner stand alone).
+ */
+export async function renderView(p) {
+  if (!spreadActive()) return renderPage(p);
+  const doc = state.pdfDoc;
+  if (!doc) return null;
+  const s = spreadStart(p);
+  if (s === 1 || s + 1 > doc.numPages) return renderPage(s);
+  const key = `s${s}`;
+  const scale = displayScale();
+  const cached = cacheLookup(state.renderCache, key, scale);
+  if (cached) return cached;
+  return renderUnlessStale(state, key, scale, async () => {
+    // One after the other: both pages also enter the cache under their own keys.
+    const left = await renderPage(s);
+    if (!left) return null;
+    const right = await renderPage(s + 1);
+    if (!right) return null;
+    return composeSpread(left, right);
+  });
+}
+
+/** Gives the page host the display size of `canvas`; nothing else sizes it. */
+export function sizeHostTo(canvas) {
+  els.pageHost.style.width = canvas.style.width;
+  els.pageHost.style.height = canvas.style.height;
+}
+
+/**
+ * Renders, in the background and one at a time, the views the next turn either way will need.
+ * The targets are fixed now; failures only mean a render later.
+ */
+export function prerenderNeighbors() {
+  const p = state.currentPage;
+  const targets = spreadActive() ? [p + 2, p + 3, p - 1, p - 2] : [p + 1, p - 1, p + 2, p - 2];
+  setTimeout(async () => {
+    for (const target of targets) {
+      const doc = state.pdfDoc;
+      if (!doc || target < 1 || target > doc.numPages) continue;
+      try {
+        await renderPage(target);
+        if (spreadActive()) await renderView(target);
+      } catch {
+        // Background work: the view asks again when it needs the page.
+      }
+    }
+  }, PRERENDER_DELAY_MS);
+}
+
+/** Gives the stage keyboard focus without scrolling it, when a document is open. */
+export function focusReader() {
+  if (state.pdfDoc) els.stage?.focus({ preventScroll: true });
+}
+
+// Direct displays requested so far. When two overlap, the one requested last is the one left on
+// screen, matching `currentPage`, whichever render happens to finish first.
+let displayRequests = 0;
+
+/** How many direct displays have been requested; a page turn yields to any requested after it began. */
+export const displayRequestCount = () => displayRequests;
+
+/** The direct display of the view holding page `num`, at once and without animation. */
+export async function showPage(num) {
+  const request = ++displayRequests;
+  leaveZone();
+  state.currentPage = spreadStart(num);
+  const canvas = await renderView(state.currentPage);
+  if (!canvas || request !== displayRequests) return;
+  els.pageHost.replaceChildren();
+  // A zone left by this display takes its dressing (class, clipping) with it.
+  cleanupPartZoomDom(els.pageHost);
+  canvas.className = 'page-layer base';
+  sizeHostTo(canvas);
+  els.pageHost.append(canvas);
+  settleStageLayout(els.stage);
+  repaintMounted(canvas);
+  emit('view-shown');
+  showIndicator();
+  saveProgress();
+  prerenderNeighbors();
+  focusReader();
+}
