@@ -39,7 +39,7 @@ test('every language of the interface has fonts for all its characters', async (
   const missing = {};
   const texts = Object.fromEntries(readdirSync(LOCALES).filter((f) => f.endsWith('.json'))
     .map((file) => [file, JSON.parse(readFileSync(join(LOCALES, file), 'utf8'))]));
-  // The page's fixed texts too: the key caps (the Space cap reads 空格 in every language).
+  // The page's fixed texts too: the key caps, and the Chinese texts written into the markup.
   const page = readFileSync(join(REPO, 'ui', 'index.html'), 'utf8').replace(/<!--[\s\S]*?-->/g, '');
   texts['index.html'] = { page };
   for (const [file, table] of Object.entries(texts)) {

@@ -54,7 +54,7 @@ test('a switch writes texts, attributes, markup, tooltips and the title into the
     hint: ['B', 'Appuyez sur B pendant la lecture pour ajouter / retirer un signet'],
     // A tooltip alone leaves the label that code sets.
     rotate: ['竖屏', 'Mode portrait (R)'],
-    sheet: 'Shortcuts',
+    sheet: 'Raccourcis clavier',
   });
 });
 

@@ -329,6 +329,8 @@ test('key caps read as written in right-to-left languages: "Esc ×2" does not tu
       for (const cap of document.querySelectorAll('kbd')) {
         const text = cap.firstChild;
         if (!text || text.nodeType !== Node.TEXT_NODE || text.length < 2) continue;
+        // A cap in words (Space) is the language's own word and reads in its direction.
+        if (cap.hasAttribute('data-i18n')) continue;
         // Each character's box starts to the right of the one before it.
         const lefts = [];
         for (let i = 0; i < text.length; i += 1) {

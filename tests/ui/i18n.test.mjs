@@ -78,10 +78,17 @@ test('English in force: texts and placeholders of the real table', async () => {
   assert.deepEqual(requested, ['en.json']);
 });
 
+// Every shipped table carries every key; a table served without some still shows them in English.
+const PARTIAL_FR = JSON.stringify({ btnOpen: 'Ouvrir' });
+
 test('another language: its own texts, English for the keys it leaves out', async () => {
   assert.equal(await setLocale('fr', { silent: true }), 'fr');
   assert.equal(getLocale(), 'fr');
   assert.deepEqual(requested, ['en.json', 'fr.json']);
+  assert.equal(t('btnOpen'), 'Ouvrir');
+  assert.equal(t('hintOverlayTitle'), 'Raccourcis clavier');
+  broken = { fr: PARTIAL_FR };
+  assert.equal(await setLocale('fr', { silent: true }), 'fr');
   assert.equal(t('btnOpen'), 'Ouvrir');
   assert.equal(t('hintOverlayTitle'), 'Shortcuts');
   assert.equal(await setLocale('zh', { silent: true }), 'zh');
@@ -144,7 +151,7 @@ test('without English: setLocale fails and leaves the catalogue as it was', asyn
     assert.equal(t('btnOpen'), '打开');
   }
   // Nor does the failure strip a partial table of the English behind it.
-  broken = {};
+  broken = { fr: PARTIAL_FR };
   await setLocale('fr', { silent: true });
   broken = { en: 'missing' };
   await assert.rejects(setLocale('en'), { message: 'i18n: en.json missing' });
@@ -154,7 +161,7 @@ test('without English: setLocale fails and leaves the catalogue as it was', asyn
 
 test('a failed English fallback keeps the previous fallback texts', async () => {
   await setLocale('fr', { silent: true }); // English fallback now loaded
-  broken = { en: 'network' };
+  broken = { en: 'network', es: JSON.stringify({ btnOpen: 'Abrir' }) };
   assert.equal(await setLocale('es', { silent: true }), 'es');
   assert.equal(t('btnOpen'), 'Abrir');
   assert.equal(t('hintOverlayTitle'), 'Shortcuts');

@@ -9,34 +9,21 @@ const tables = Object.fromEntries(
   LOCALE_IDS.map((id) => [id, JSON.parse(readFileSync(new URL(`../../ui/locales/${id}.json`, import.meta.url), 'utf8'))]),
 );
 const en = tables.en;
-const FULL = ['en', 'zh'];
-const PARTIAL = LOCALE_IDS.filter((id) => !FULL.includes(id));
-
-// Shortcut hints, display switching, support, the full-screen exit toast and the scanned-spread
-// texts stay English in the partial tables.
-const ENGLISH_ONLY = [
-  'btnSupport', 'btnSupportTitle', 'supportNote', 'btnMonitorTitle', 'monitorGoPrimary',
-  'monitorGoSecondary', 'hintPrevTitle', 'hintNextTitle', 'hintOverlayTitle', 'hintRowTurn',
-  'hintRowBookmark', 'hintRowSpread', 'hintRowRotate', 'hintRowZoom', 'hintRowJump',
-  'hintRowMonitor', 'hintRowFullscreen', 'hintRowEsc', 'hintOverlayFoot', 'hintClickLeft',
-  'hintClickRight', 'hintEscFullscreen', 'hintEscHome', 'hintRowBookmarkShort',
-  'hintRowRotateShort', 'hintSpaceAll', 'hintRowSpreadShort', 'exitedFullscreen',
-  'preSpreadDetected', 'preSpreadNoSpread', 'preSpreadBtnTitle', 'monitorMovedPrimary',
-  'monitorMovedSecondary', 'monitorSecondaryMissing', 'monitorPrimaryMissing',
-  'monitorMoveFailed', 'monitorDesktopOnly',
-];
+const OTHERS = LOCALE_IDS.filter((id) => id !== 'en');
+const TRANSLATED = OTHERS.filter((id) => id !== 'zh');
 
 const placeholders = (text) => [...new Set([...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]))].sort();
-const tags = (text) => [...text.matchAll(/<\/?\w+>/g)].map((m) => m[0]);
+// Whole tags with their attributes, in order: a translation moves words, not markup.
+const tags = (text) => [...text.matchAll(/<\/?[A-Za-z][^>]*>/g)].map((m) => m[0]);
 
-test('key sets: English and Chinese carry all 117, the other eight exactly the 80 they translate', () => {
-  assert.equal(Object.keys(en).length, 117);
-  assert.deepEqual(Object.keys(tables.zh).sort(), Object.keys(en).sort());
-  assert.equal(ENGLISH_ONLY.length, 37);
-  assert.ok(ENGLISH_ONLY.every((key) => key in en));
-  const partial = Object.keys(en).filter((key) => !ENGLISH_ONLY.includes(key)).sort();
-  assert.equal(partial.length, 80);
-  for (const id of PARTIAL) assert.deepEqual(Object.keys(tables[id]).sort(), partial, id);
+test('key sets: every table carries exactly the 118 keys of the English one, in its order', () => {
+  assert.equal(Object.keys(en).length, 118);
+  for (const id of OTHERS) {
+    const keys = Object.keys(tables[id]);
+    assert.deepEqual(keys.filter((key) => !(key in en)), [], `${id}: keys English lacks`);
+    assert.deepEqual(Object.keys(en).filter((key) => !keys.includes(key)), [], `${id}: keys left to English`);
+    assert.deepEqual(keys, Object.keys(en), `${id}: keys in English's order`);
+  }
 });
 
 test('every table is a flat map from camelCase keys to non-empty texts', () => {
@@ -82,11 +69,38 @@ test('every table names the same language-request address', () => {
   for (const [id, table] of Object.entries(tables)) assert.ok(table.langRequestHint.includes(address), id);
 });
 
-test('the partial tables are translations, not copies of the English', () => {
-  const shared = ['appName', 'docTitle', 'startCredit'];
-  for (const id of PARTIAL) {
-    const same = Object.keys(tables[id]).filter((key) => !shared.includes(key) && tables[id][key] === en[key]);
-    // A few short labels are spelt alike in some languages ("Page {n}", "Zoom {pct}%", French "Portrait").
-    assert.ok(same.length <= 8, `${id} repeats English in ${same.join(', ')}`);
+// Texts that stay as the English ones, each with its reason; anything else equal to English is
+// an untranslated text.
+const SAME_AS_ENGLISH = {
+  docTitle: { ids: TRANSLATED, why: 'the product name' },
+  appName: { ids: TRANSLATED, why: 'the product name' },
+  startCredit: { ids: TRANSLATED, why: 'the credit line is one signature in every language' },
+  zoomLabel: { ids: ['es', 'pt'], why: '"Zoom" is the word in use in Spanish and Portuguese' },
+  pageLabel: { ids: ['fr'], why: '"Page" is also the French word' },
+  jumpPlaceholder: { ids: ['fr'], why: '"Page" is also the French word' },
+  jumpTotal: { ids: ['fr'], why: '"pages" is also the French word' },
+  portrait: { ids: ['fr'], why: '"Portrait" is also the French word' },
+  portraitRight: { ids: ['fr'], why: '"Portrait" is also the French word' },
+  portraitLeft: { ids: ['fr'], why: '"Portrait" is also the French word' },
+  hintRowRotateShort: { ids: ['fr'], why: '"Portrait" is also the French word' },
+};
+
+test('the eight translated tables leave no English text behind', () => {
+  for (const id of TRANSLATED) {
+    const same = Object.keys(en).filter((key) => tables[id][key] === en[key]);
+    const meant = Object.keys(SAME_AS_ENGLISH).filter((key) => SAME_AS_ENGLISH[key].ids.includes(id));
+    assert.deepEqual(same.sort(), meant.sort(), id);
+  }
+});
+
+test('a key cap in words comes from the catalogue; the rest are printed as on the keys', () => {
+  const page = readFileSync(new URL('../../ui/index.html', import.meta.url), 'utf8').replace(/<!--[\s\S]*?-->/g, '');
+  const caps = [...page.matchAll(/<kbd([^>]*)>([^<]*)<\/kbd>/g)].map(([, attrs, text]) => ({ attrs, text }));
+  assert.ok(caps.length > 20);
+  const worded = caps.filter(({ attrs }) => /data-i18n="/.test(attrs));
+  assert.deepEqual(worded.map(({ attrs }) => /data-i18n="(\w+)"/.exec(attrs)[1]), ['keySpace']);
+  for (const { attrs, text } of caps.filter((cap) => !worded.includes(cap))) {
+    // Letters, digits, arrows, "×2": the same on every keyboard the reader speaks to.
+    assert.match(text, /^[A-Za-z0-9+←→↑↓×]+$/, `<kbd${attrs}>${text}`);
   }
 });
