@@ -17,6 +17,7 @@ import {
 } from './pdf-documents.js';
 import { invalidateRenders } from './render-cache.js';
 import { computeBaseScale, showPage } from './render.js';
+import { refit } from './refit.js';
 import {
   fileNameOf, sizeInMiB, dialogAnswerPath, looksLikePdfFile, longReadNotice,
 } from './open-names.js';
@@ -308,10 +309,8 @@ export async function finishOpenSideEffects(saved, doc = state.pdfDoc) {
         store.save();
       }
       openHooks.applySpreadLabel();
-      invalidateRenders(state);
-      await computeBaseScale();
-      if (!current()) return;
-      await showPage(state.currentPage);
+      // A re-fit, so that a turn asked for meanwhile still lands on its page.
+      await refit();
       if (!current()) return;
       showToast(t('preSpreadDetected'), PRE_SPREAD_TOAST_MS);
     } else {
