@@ -6,7 +6,7 @@
 // machine's load falls on all of them alike. Writes bench/out/peers.json and bench/out/peers.md.
 //
 //   node bench/peers.mjs [rounds] [keys|start|memory ...]
-//       rounds default 3; every section unless some are named
+//       rounds default 3; every section unless some are named; PEERS_ONLY=regex picks subjects
 //
 // Press → picture: bench/out/xwatch presses a key through XTEST once the window has held still
 // for 700 ms and reports the time to the first changed picture, and the distinct pictures of a
@@ -125,7 +125,7 @@ const native = (name, bin, args = []) => ({
   ready: async () => {},
 });
 
-const SUBJECTS = [
+const ALL_SUBJECTS = [
   reader('reader'),
   reader('reader, GL compositing', { LEAFMERE_PAINTING: 'gpu' }),
   { ...native('engine floor, CPU painting', FLOOR, ['cpu']), title: 'Engine floor', native: false, floor: true },
@@ -134,6 +134,9 @@ const SUBJECTS = [
   native('mupdf', 'mupdf'),
   { ...native('zathura', 'zathura'), startTitle: 'org.pwmt.zathura' },
 ];
+
+// PEERS_ONLY (a regular expression) keeps only the subjects whose name it matches.
+const SUBJECTS = ALL_SUBJECTS.filter((s) => !process.env.PEERS_ONLY || new RegExp(process.env.PEERS_ONLY).test(s.name));
 
 async function fullScreen(desk, subject) {
   await waitFor(async () => (await runTool('wmctrl', ['-r', subject.title, '-b', 'add,fullscreen'], desk.env)).code === 0,
