@@ -138,13 +138,23 @@ const ALL_SUBJECTS = [
 // PEERS_ONLY (a regular expression) keeps only the subjects whose name it matches.
 const SUBJECTS = ALL_SUBJECTS.filter((s) => !process.env.PEERS_ONLY || new RegExp(process.env.PEERS_ONLY).test(s.name));
 
+/** The id of the first managed window whose title contains `title`. */
+async function windowId(desk, title) {
+  return waitFor(async () => {
+    const { stdout } = await runTool('wmctrl', ['-l'], desk.env);
+    return stdout.split('\n').map((line) => /^(0x[0-9a-f]+)\s+-?\d+\s+\S+\s(.*)$/.exec(line))
+      .find((m) => m && m[2].includes(title))?.[1];
+  }, { timeout: 60000, what: `a window titled "${title}"` });
+}
+
 async function fullScreen(desk, subject) {
-  await waitFor(async () => (await runTool('wmctrl', ['-r', subject.title, '-b', 'add,fullscreen'], desk.env)).code === 0,
-    { timeout: 30000, what: `${subject.name} full screen` });
+  const id = await windowId(desk, subject.title);
   await waitFor(async () => {
-    const { stdout } = await runTool('xdotool', ['search', '--name', subject.title, 'getwindowgeometry'], desk.env);
-    return /Geometry: 1920x1080/.test(stdout);
-  }, { timeout: 30000, what: `${subject.name} at 1920x1080` });
+    const g = await desk.windowGeometry(id);
+    if (g.width === 1920 && g.height === 1080) return true;
+    await runTool('wmctrl', ['-i', '-r', id, '-b', 'add,fullscreen'], desk.env);
+    return false;
+  }, { timeout: 30000, interval: 500, what: `${subject.name} at 1920x1080` });
 }
 
 async function stop(app) {
@@ -269,7 +279,7 @@ writeFileSync(join(OUT, 'peers.json'), JSON.stringify(results, null, 2));
 // --- the tables ----------------------------------------------------------------------------
 
 const ms = (v) => (v == null ? '–' : `${Math.round(v)} ms`);
-const ratio = (a, b) => (a == null || b == null || !b ? '–' : `${(a / b).toFixed(2)}×`);
+const ratio = (a, b) => (a == null || b == null || !b || !Number.isFinite(b) ? '–' : `${(a / b).toFixed(2)}×`);
 const NATIVES = ['evince', 'mupdf', 'zathura'];
 const lines = [];
 lines.push(`Load average ${results.load[0].toFixed(1)} at the start, ${results.load[1].toFixed(1)} at the end; ${ROUNDS} rounds.`, '');
