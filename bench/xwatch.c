@@ -14,7 +14,7 @@
 //       changed for SETTLE_MS, presses and releases KEYSYM, and prints one line: the milliseconds
 //       from the press to the first changed picture, then how many distinct pictures a thin band
 //       across the middle of the window went through from then until it held still for
-//       FRAMES_STILL_MS, and the milliseconds that took (so an animation's frames per second).
+//       FRAMES_STILL_MS (longer than a frame of a busy machine), and the milliseconds that took (so an animation's frames per second).
 //
 // TITLE matches any window whose title contains it.
 //
@@ -227,7 +227,7 @@ static int watch_page(Display* d, const char* title, double timeout_ms) {
 // must hold still for the animation to count as over.
 #define FRAMES_BAND_TOP 0.46
 #define FRAMES_BAND_BOTTOM 0.54
-#define FRAMES_STILL_MS 150
+#define FRAMES_STILL_MS 400
 
 static int watch_turns(Display* d, const char* title, const char* keysym, int runs, double settle_ms) {
   Window w = wait_window(d, title, 10000);
