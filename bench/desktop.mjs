@@ -114,7 +114,7 @@ function xwatch(desk, args) {
     const child = spawn(XWATCH, args, { env: desk.env, stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     child.stdout.on('data', (c) => { out += c; });
-    child.on('exit', (code) => (code === 0 ? resolve(out.trim().split('\n').map(Number)) : reject(new Error(`xwatch ${args[0]} failed (${code})`))));
+    child.on('exit', (code) => (code === 0 ? resolve(out.trim().split('\n').map((line) => Number(line.split(' ')[0]))) : reject(new Error(`xwatch ${args[0]} failed (${code})`))));
   });
 }
 

@@ -104,6 +104,8 @@ if (mem) {
     `| mutool draw page 1 (\`/usr/bin/time -v\`) | ${mib(mutoolRss)} | ${ratio(mutoolRss, mem.fileBytes)} |`);
 }
 put('');
+const peers = read('peers.md')?.trim();
+if (peers) put('### 6. Beside the engine\'s floor and evince, mupdf, zathura (bench/peers.mjs)', '', peers, '');
 const spread = read('spread-detect.txt')?.trim();
 if (spread) put('### Scanned-spread detection (Chromium)', '', '```', spread, '```', '');
 

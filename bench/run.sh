@@ -26,6 +26,8 @@ step "documents and the pixel watcher"
 node tests/fixtures/make-fixtures.mjs >/dev/null
 node bench/fixtures.mjs >&2
 cc -O2 -Wall -Wextra -o "$out/xwatch" bench/xwatch.c -lX11 -lXtst
+# shellcheck disable=SC2046
+cc -O2 -Wall -Wextra -o "$out/floor" bench/floor.c $(pkg-config --cflags --libs webkit2gtk-4.1)
 uptime >"$out/load-before.txt"
 
 step "native references: mutool draw of page 1, cat from the page cache"
@@ -40,6 +42,9 @@ hyperfine -N --style none --warmup 2 --runs "$runs" --export-json "$out/cat-big-
 
 step "the application under Xvfb and headless Chromium"
 node bench/desktop.mjs "$runs" >/dev/null
+
+step "the reader beside the engine's floor and evince, mupdf, zathura"
+node bench/peers.mjs "$(( runs < 3 ? runs : 3 ))" >/dev/null
 
 step "page turns in headless Chromium"
 node bench/turn-latency.mjs 10 >"$out/turn-latency.txt"

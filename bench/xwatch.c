@@ -6,10 +6,17 @@
 //   xwatch paint TITLE TIMEOUT_MS
 //       Waits for a managed window titled TITLE, then until its area holds more than one colour;
 //       prints the wall-clock time of that moment in milliseconds (comparable to Date.now()).
+//   xwatch page TITLE TIMEOUT_MS
+//       Like paint, but waits until the middle of the window shows white paper (a page of a
+//       document: no window's own background is pure white).
 //   xwatch turn TITLE KEYSYM RUNS SETTLE_MS
 //       RUNS times: waits until the window's picture (its middle band, see TURN_BAND_*) has not
-//       changed for SETTLE_MS, presses and releases KEYSYM, and prints the milliseconds from the
-//       press to the first changed picture.
+//       changed for SETTLE_MS, presses and releases KEYSYM, and prints one line: the milliseconds
+//       from the press to the first changed picture, then how many distinct pictures a thin band
+//       across the middle of the window went through from then until it held still for
+//       FRAMES_STILL_MS (longer than a frame of a busy machine), and the milliseconds that took (so an animation's frames per second).
+//
+// TITLE matches any window whose title contains it.
 //
 // Pictures are read from the root window at the window's place, so a window that is being
 // mapped or resized never makes XGetImage fail. Exit status 2 on a time-out or a missing window.
@@ -41,7 +48,7 @@ static int ignore_errors(Display* d, XErrorEvent* e) {
   return 0;
 }
 
-// The managed client window titled `title` (from _NET_CLIENT_LIST), or 0.
+// The managed client window whose title contains `title` (from _NET_CLIENT_LIST), or 0.
 static Window find_window(Display* d, const char* title) {
   Atom list_atom = XInternAtom(d, "_NET_CLIENT_LIST", False);
   Atom name_atom = XInternAtom(d, "_NET_WM_NAME", False);
@@ -61,7 +68,7 @@ static Window find_window(Display* d, const char* title) {
     unsigned long n;
     if (XGetWindowProperty(d, windows[i], name_atom, 0, 1024, False, utf8, &type, &format, &n, &rest,
                            &name) == Success && name != NULL) {
-      if (strcmp((const char*)name, title) == 0) found = windows[i];
+      if (strstr((const char*)name, title) != NULL) found = windows[i];
       XFree(name);
     }
   }
@@ -99,6 +106,31 @@ static uint64_t picture_hash(Display* d, Window w, double top, double bottom, in
   XDestroyImage(image);
   *uniform = same;
   return hash ? hash : 1;
+}
+
+// The share of pure white pixels in the band of the window between `top` and `bottom`; -1 when
+// it cannot be read.
+static double white_share(Display* d, Window w, double top, double bottom) {
+  XWindowAttributes attrs;
+  Window child;
+  int x, y;
+  if (!XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return -1;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
+  if (x < 0 || y < 0 || x + attrs.width > sw || y + attrs.height > sh) return -1;
+  int height = (int)(attrs.height * (bottom - top));
+  y += (int)(attrs.height * top);
+  if (attrs.width <= 0 || height <= 0) return -1;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, attrs.width, height, AllPlanes, ZPixmap);
+  if (image == NULL) return -1;
+  long white = 0;
+  for (int row = 0; row < height; row++) {
+    for (int col = 0; col < attrs.width; col++) {
+      if ((XGetPixel(image, col, row) & 0xffffff) == 0xffffff) white++;
+    }
+  }
+  XDestroyImage(image);
+  return (double)white / ((double)attrs.width * height);
 }
 
 // Asks the window manager to activate `w` and waits (at most a second) until it has the keyboard
@@ -164,10 +196,38 @@ static int watch_paint(Display* d, const char* title, double timeout_ms) {
   }
 }
 
+// A page is on screen once this share of the window's middle band is white paper.
+#define PAGE_WHITE_SHARE 0.12
+
+static int watch_page(Display* d, const char* title, double timeout_ms) {
+  double end = now_ms(CLOCK_MONOTONIC) + timeout_ms;
+  Window w = wait_window(d, title, timeout_ms);
+  if (!w) {
+    fprintf(stderr, "xwatch: no window\n");
+    return 2;
+  }
+  for (;;) {
+    if (white_share(d, w, 0.4, 0.6) >= PAGE_WHITE_SHARE) {
+      printf("%.1f\n", now_ms(CLOCK_REALTIME));
+      return 0;
+    }
+    if (now_ms(CLOCK_MONOTONIC) > end) {
+      fprintf(stderr, "xwatch: no page shown\n");
+      return 2;
+    }
+    sleep_ms(2);
+  }
+}
+
 // The band of the window watched for a turn: below the toasts near the top and above the page
 // indicator near the bottom, which come and go on timers of their own.
 #define TURN_BAND_TOP 0.15
 #define TURN_BAND_BOTTOM 0.85
+// The thin band whose distinct pictures are counted as an animation's frames, and how long it
+// must hold still for the animation to count as over.
+#define FRAMES_BAND_TOP 0.46
+#define FRAMES_BAND_BOTTOM 0.54
+#define FRAMES_STILL_MS 400
 
 static int watch_turns(Display* d, const char* title, const char* keysym, int runs, double settle_ms) {
   Window w = wait_window(d, title, 10000);
@@ -198,15 +258,31 @@ static int watch_turns(Display* d, const char* title, const char* keysym, int ru
     XTestFakeKeyEvent(d, code, True, CurrentTime);
     XTestFakeKeyEvent(d, code, False, CurrentTime);
     XFlush(d);
+    double changed;
     for (;;) {
       uint64_t h = picture_hash(d, w, TURN_BAND_TOP, TURN_BAND_BOTTOM, &uniform);
+      changed = now_ms(CLOCK_MONOTONIC);
       if (h && h != last) break;
-      if (now_ms(CLOCK_MONOTONIC) - pressed > 10000) {
+      if (changed - pressed > 10000) {
         fprintf(stderr, "xwatch: no change within 10 s of pressing %s\n", keysym);
         return 2;
       }
+      sleep_ms(0.5);
     }
-    printf("%.1f\n", now_ms(CLOCK_MONOTONIC) - pressed);
+    // The frames: every change of the thin band until it holds still.
+    int frames = 1;
+    uint64_t band = picture_hash(d, w, FRAMES_BAND_TOP, FRAMES_BAND_BOTTOM, &uniform);
+    double band_since = now_ms(CLOCK_MONOTONIC), last_change = changed;
+    while (now_ms(CLOCK_MONOTONIC) - band_since < FRAMES_STILL_MS && now_ms(CLOCK_MONOTONIC) - changed < 5000) {
+      sleep_ms(1);
+      uint64_t h = picture_hash(d, w, FRAMES_BAND_TOP, FRAMES_BAND_BOTTOM, &uniform);
+      if (h && h != band) {
+        band = h;
+        frames++;
+        band_since = last_change = now_ms(CLOCK_MONOTONIC);
+      }
+    }
+    printf("%.1f %d %.1f\n", changed - pressed, frames, last_change - changed);
     fflush(stdout);
   }
   return 0;
@@ -222,10 +298,12 @@ int main(int argc, char** argv) {
   int status = 1;
   if (argc == 4 && strcmp(argv[1], "paint") == 0) {
     status = watch_paint(d, argv[2], atof(argv[3]));
+  } else if (argc == 4 && strcmp(argv[1], "page") == 0) {
+    status = watch_page(d, argv[2], atof(argv[3]));
   } else if (argc == 6 && strcmp(argv[1], "turn") == 0) {
     status = watch_turns(d, argv[2], argv[3], atoi(argv[4]), atof(argv[5]));
   } else {
-    fprintf(stderr, "usage: xwatch paint TITLE TIMEOUT_MS | xwatch turn TITLE KEYSYM RUNS SETTLE_MS\n");
+    fprintf(stderr, "usage: xwatch paint|page TITLE TIMEOUT_MS | xwatch turn TITLE KEYSYM RUNS SETTLE_MS\n");
   }
   XCloseDisplay(d);
   return status;

@@ -12,7 +12,7 @@ LEAFMERE_APT_TEST=(libgtest-dev googletest xvfb xauth openbox xdotool wmctrl x11
 # WenQuanYi Micro Hei is the small Han sans face (1.6 MB, where Noto CJK is 56 MB).
 LEAFMERE_APT_RUN=(fonts-noto-core fonts-wqy-microhei)
 # bench/run.sh: the native reference renderer, the command timer and peak-memory reports.
-LEAFMERE_APT_BENCH=(mupdf-tools hyperfine time)
+LEAFMERE_APT_BENCH=(mupdf-tools hyperfine time evince mupdf zathura zathura-pdf-poppler)
 
 leafmere_missing_packages() {
   local pkg

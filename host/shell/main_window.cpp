@@ -10,6 +10,7 @@
 #include "shell/view_label.h"
 #include "shell/web_context.h"
 #include "shell/window_icon.h"
+#include "util/paint_mode.h"
 
 namespace leafmere {
 namespace {
@@ -24,6 +25,13 @@ GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config) {
   // WebKitGTK binds no zoom keys of its own; the page's zoom stays at 1 and the interface
   // zooms its pages itself.
   webkit_settings_set_zoom_text_only(settings.get(), FALSE);
+  // Without a GPU, GL compositing runs on the processor too and doubles the cost of every
+  // frame (a page turn, the key sheet): painting on the CPU without compositing is then the
+  // faster path, measured in bench/README.md. With a GPU the engine's defaults stay.
+  if (detect_paint_mode() == PaintMode::cpu) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   return settings;
 }
 

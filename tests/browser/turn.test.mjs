@@ -257,23 +257,49 @@ describe('turns overtaken by later requests', () => {
     assert.equal(await indicator(page), '9 / 12');
   });
 
-  test('a turn whose render is overtaken changes nothing and drops the turn queued meanwhile', async () => {
+  // A re-fit only draws again whatever the reader is on; a turn under way is what the reader is
+  // on. These once put page 1 back and dropped the turn and the one queued behind it.
+  for (const [what, overtake] of [
+    ['the full-screen change\'s re-fit', 'refit'],
+    ['a switch to the spread view', 'toggleSpread'],
+  ]) {
+    test(`${what} while the turn renders: the turn and the one queued still land, in the new layout`, async () => {
+      const page = await readingPage();
+      await page.evaluate(async () => {
+        const [refit, spread] = await Promise.all([import('/reader/view/refit.js'), import('/reader/spread/switch.js')]);
+        Object.assign(window.__r, { refit: refit.refit, toggleSpread: spread.toggleSpread });
+      });
+      await recordIndicator(page);
+      await page.evaluate((name) => {
+        const { state, turnPage } = window.__r;
+        state.renderCache.clear();
+        turnPage(1);
+        turnPage(1); // queued behind the first
+        window.__r[name]();
+      }, overtake);
+      await settled(page);
+      const shown = await page.evaluate(() => window.__shown);
+      assert.ok(!shown.includes('1 / 12'), `page 1 came back: ${shown}`);
+      assert.equal(await indicator(page), overtake === 'toggleSpread' ? '4-5 / 12' : '3 / 12');
+      assert.deepEqual(pageProblems(page), []);
+    });
+  }
+
+  test('a turn whose document is closed while it renders gives up, and so does the turn queued', async () => {
     const page = await readingPage();
     const result = await page.evaluate(async () => {
-      const { state, turnPage, invalidateRenders } = window.__r;
-      const before = document.querySelector('#pageHost > canvas');
+      const { state, turnPage } = window.__r;
+      const { goHome } = await import('/reader/open/home.js');
       state.renderCache.clear();
       const turn = turnPage(1);
       turnPage(-1); // queued
-      invalidateRenders(state);
-      await turn;
+      const home = goHome();
+      await Promise.all([turn, home]);
       return {
-        page: state.currentPage,
-        animating: state.animating,
-        pending: state.pendingTurn,
-        sameView: document.querySelector('#pageHost > canvas') === before,
+        doc: state.pdfDoc, animating: state.animating, pending: state.pendingTurn,
+        canvases: document.querySelectorAll('#pageHost canvas').length,
       };
     });
-    assert.deepEqual(result, { page: 1, animating: false, pending: 0, sameView: true });
+    assert.deepEqual(result, { doc: null, animating: false, pending: 0, canvases: 0 });
   });
 });

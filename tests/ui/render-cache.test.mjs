@@ -90,3 +90,17 @@ test('two renders of one key in one generation: the later to finish stays cached
   await a;
   assert.equal(state.renderCache.get(2).canvas, 'a');
 });
+
+test('an evicted canvas gives its bitmap back, unless it is on screen or kept for a zone', () => {
+  const canvas = (name, isConnected = false) => ({ name, isConnected, width: 800, height: 1100 });
+  const gone = canvas('gone');
+  const shown = canvas('shown', true);
+  const kept = canvas('kept');
+  const { renderCache } = freshState();
+  cacheStore(renderCache, 1, gone, 1);
+  cacheStore(renderCache, 2, shown, 1);
+  cacheStore(renderCache, 3, kept, 1);
+  for (let p = 4; p <= 10; p += 1) cacheStore(renderCache, p, canvas(`c${p}`), 1, kept);
+  assert.deepEqual(keys({ renderCache }), [4, 5, 6, 7, 8, 9, 10]);
+  assert.deepEqual([gone, shown, kept].map((c) => [c.width, c.height]), [[0, 0], [800, 1100], [800, 1100]]);
+});

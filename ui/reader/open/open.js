@@ -15,8 +15,8 @@ import { loadPdfBytes } from '../pdf/bytes.js';
 import {
   parsePdf, isPasswordError, holdDocument, releaseDocument, retireDocument,
 } from '../pdf/documents.js';
-import { invalidateRenders } from '../view/render-cache.js';
 import { computeBaseScale, showPage } from '../view/render.js';
+import { refit } from '../view/refit.js';
 import {
   readerSnapshot, switchTo, restoreReader, enterReadingView,
 } from './document.js';
@@ -224,10 +224,8 @@ export async function finishOpenSideEffects(saved, doc = state.pdfDoc) {
         store.save();
       }
       applySpreadLabel();
-      invalidateRenders(state);
-      await computeBaseScale();
-      if (!current()) return;
-      await showPage(state.currentPage);
+      // A re-fit, so that a turn asked for meanwhile still lands on its page.
+      await refit();
       if (!current()) return;
       showToast(t('preSpreadDetected'), PRE_SPREAD_TOAST_MS);
     } else {

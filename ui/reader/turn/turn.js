@@ -6,7 +6,9 @@
 import { state } from '../core/state.js';
 import { els } from '../core/dom.js';
 import { spreadActive, spreadStart } from '../spread/spread.js';
-import { renderView, sizeHostTo, prerenderNeighbors, displayRequestCount } from '../view/render.js';
+import {
+  renderView, sizeHostTo, prerenderNeighbors, showPage, requestView, isLatestView, turnRendered,
+} from '../view/render.js';
 import { showIndicator } from '../view/indicator.js';
 import { saveProgress } from '../store/progress.js';
 import { animateCurl } from './curl.js';
@@ -40,21 +42,20 @@ export async function turnPage(dir) {
   }
 
   state.animating = true;
-  const displaysBefore = displayRequestCount();
-  let canvas = null;
-  try {
-    canvas = await renderView(target);
-  } catch (err) {
-    console.error('page turn render failed', err);
-  }
-  // A direct display (jump, Home/End, outline entry, re-fit) asked for while the target
-  // rendered is the later request, and wins.
-  if (displayRequestCount() !== displaysBefore) canvas = null;
+  const request = requestView({ turn: true });
+  const doc = state.pdfDoc;
+  const seqAtStart = state.renderSeq;
+  const canvas = await renderTarget(target, request, doc);
+  turnRendered(request);
   if (!canvas) {
     // Abandoned: the view stays as it was, and a turn queued meanwhile was aimed at a
     // view that never came, so it goes too instead of waiting for some later turn.
     state.animating = false;
     state.pendingTurn = 0;
+    // A re-fit that left the display to this turn still wants the page shown in its layout.
+    if (isLatestView(request) && state.pdfDoc === doc && state.renderSeq !== seqAtStart) {
+      showPage(state.currentPage).catch((err) => console.error('page display failed', err));
+    }
     return;
   }
 
@@ -77,6 +78,29 @@ export async function turnPage(dir) {
     console.error('page turn failed', err);
   }
   finishTurn();
+}
+
+/**
+ * The turn's target rendered for the present layout, or null when the turn must give up: its
+ * render failed, another document took over, or a direct display (jump, Home/End, outline
+ * entry) asked for after it is the later request and wins. A re-fit that changes the layout
+ * meanwhile voids the render under way, and the target is rendered again for the new layout:
+ * the reader asked for that page, and the re-fit only redraws whatever the reader is on.
+ */
+async function renderTarget(target, request, doc) {
+  for (;;) {
+    const seq = state.renderSeq;
+    let canvas = null;
+    try {
+      canvas = await renderView(target);
+    } catch (err) {
+      console.error('page turn render failed', err);
+      return null;
+    }
+    if (!isLatestView(request) || state.pdfDoc !== doc) return null;
+    if (canvas) return canvas;
+    if (state.renderSeq === seq) return null;
+  }
 }
 
 async function slide(dir, oldCanvas, canvas) {

@@ -4,18 +4,28 @@
 
 import { state } from '../core/state.js';
 import { invalidateRenders } from './render-cache.js';
-import { computeBaseScale, showPage, displayRequestCount } from './render.js';
+import { fittedScale, showPage, displayRequestCount, turnAwaitsTarget } from './render.js';
 import { restoreZone } from '../zone/zone.js';
 import { showEdgeHintsBriefly } from '../chrome/hints.js';
 
 export const RESIZE_REFIT_MS = 200;
 export const FULLSCREEN_REFIT_MS = 80;
 
-/** Forgets every render, fits the current page to the stage as it is now and shows it. */
+/**
+ * Fits the current page to the stage as it is now, forgets every render and shows the view the
+ * reader is on, or is turning to.
+ */
 export async function refit() {
   if (!state.pdfDoc) return;
+  const scale = await fittedScale();
+  if (scale === null) return;
+  // The new scale and the new generation in one step: whatever renders from here on is made
+  // for the new layout, and nothing made for the old one can be shown any more.
+  state.baseScale = scale;
   invalidateRenders(state);
-  await computeBaseScale();
+  // A turn still rendering its target renders it again at this scale and shows it; the page
+  // it leaves is not worth drawing again.
+  if (turnAwaitsTarget()) return;
   await showPage(state.currentPage);
 }
 

@@ -19,13 +19,28 @@ export function cacheLookup(cache, key, scale) {
 
 /**
  * Stores a render. Replacing a key keeps its place in the order (only a hit refreshes it); the
- * oldest entries go once the cache holds more than CACHE_LIMIT.
+ * oldest entries go once the cache holds more than CACHE_LIMIT, and so do their bitmaps unless
+ * the canvas is on screen or is `keep` (the whole page a zone will return to).
  */
-export function cacheStore(cache, key, canvas, scale) {
+export function cacheStore(cache, key, canvas, scale, keep = null) {
   cache.set(key, { canvas, scale });
   while (cache.size > CACHE_LIMIT) {
-    cache.delete(cache.keys().next().value);
+    const oldest = cache.keys().next().value;
+    const evicted = cache.get(oldest).canvas;
+    cache.delete(oldest);
+    if (evicted !== keep) releaseBitmap(evicted);
   }
+}
+
+/**
+ * Frees the bitmap of a page canvas nobody shows any more. The engine frees it only once the
+ * canvas is collected, which after a run of turns left some 150 MiB of old pages in the web
+ * process. An empty canvas costs nothing.
+ */
+function releaseBitmap(canvas) {
+  if (!canvas || typeof canvas !== 'object' || canvas.isConnected !== false) return;
+  canvas.width = 0;
+  canvas.height = 0;
 }
 
 /**
@@ -56,6 +71,6 @@ export async function renderUnlessStale(state, key, scale, produce) {
     throw err;
   }
   if (state.renderSeq !== seq || !canvas) return null;
-  cacheStore(state.renderCache, key, canvas, scale);
+  cacheStore(state.renderCache, key, canvas, scale, state.partZoomBaseCanvas);
   return canvas;
 }

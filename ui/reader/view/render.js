@@ -25,13 +25,22 @@ const displayScale = () => state.baseScale * state.userZoom;
 
 /** Sets `baseScale` for the current page, the stage's present size and the spread state. */
 export async function computeBaseScale() {
+  const scale = await fittedScale();
+  if (scale !== null) state.baseScale = scale;
+}
+
+/**
+ * The fit scale for the current page, the stage's present size and the spread state, without
+ * setting it; null when no document is open, or another took over while the page loaded (its
+ * own fit is the one that counts).
+ */
+export async function fittedScale() {
   const doc = state.pdfDoc;
-  if (!doc) return;
+  if (!doc) return null;
   const page = await doc.getPage(state.currentPage);
-  // Another document took over while the page loaded: its own fit is the one that counts.
-  if (state.pdfDoc !== doc) return;
+  if (state.pdfDoc !== doc) return null;
   const { width, height } = page.getViewport({ scale: 1 });
-  state.baseScale = fitScale({
+  return fitScale({
     pageWidth: width,
     pageHeight: height,
     stageWidth: els.stage.clientWidth,
@@ -168,20 +177,45 @@ export function focusReader() {
   if (state.pdfDoc) els.stage?.focus({ preventScroll: true });
 }
 
-// Direct displays requested so far. When two overlap, the one requested last is the one left on
-// screen, matching `currentPage`, whichever render happens to finish first.
-let displayRequests = 0;
+// Views requested so far: direct displays and turns alike, each taking the next number. The one
+// requested last is the one left on screen, matching `currentPage`, whichever render happens to
+// finish first: an earlier display never mounts over a later turn, nor a turn over a later display.
+let viewRequests = 0;
+// The request of a turn that is still rendering its target, while no later request came.
+let turnRendering = 0;
 
-/** How many direct displays have been requested; a page turn yields to any requested after it began. */
-export const displayRequestCount = () => displayRequests;
+/** How many views have been requested; a page turn yields to any requested after it began. */
+export const displayRequestCount = () => viewRequests;
+
+/** Takes the next view request; `turn` marks a turn, which mounts its target itself. */
+export function requestView({ turn = false } = {}) {
+  viewRequests += 1;
+  turnRendering = turn ? viewRequests : 0;
+  return viewRequests;
+}
+
+/** Whether `request` is still the latest view request. */
+export const isLatestView = (request) => request === viewRequests;
+
+/** The turn of `request` has its target (or gave up): a re-fit from now on shows `currentPage`. */
+export function turnRendered(request) {
+  if (turnRendering === request) turnRendering = 0;
+}
+
+/**
+ * Whether the latest request is a turn still rendering its target. A re-fit then leaves the
+ * display to that turn, which renders its target again in the new layout; showing
+ * `currentPage` instead would put back the page the reader has just asked to leave.
+ */
+export const turnAwaitsTarget = () => turnRendering !== 0 && turnRendering === viewRequests;
 
 /** The direct display of the view holding page `num`, at once and without animation. */
 export async function showPage(num) {
-  const request = ++displayRequests;
+  const request = requestView();
   leaveZone();
   state.currentPage = spreadStart(num);
   const canvas = await renderView(state.currentPage);
-  if (!canvas || request !== displayRequests) return;
+  if (!canvas || !isLatestView(request)) return;
   els.pageHost.replaceChildren();
   // A zone left by this display takes its dressing (class, clipping) with it.
   cleanupPartZoomDom(els.pageHost);

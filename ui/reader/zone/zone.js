@@ -84,7 +84,7 @@ export async function renderPartSection(num, zone) {
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = 'high';
     ctx.drawImage(scratch, 0, srcY - firstRow, scratch.width, bandHeight, 0, 0, out.width, out.height);
-    cacheStore(state.renderCache, key, out, geo.scale);
+    cacheStore(state.renderCache, key, out, geo.scale, state.partZoomBaseCanvas);
     return out;
   } finally {
     scratch.width = 0;
