@@ -1,7 +1,5 @@
 #include "shell/web_context.h"
 
-#include <string>
-
 #include "shell/app_scheme.h"
 #include "shell/asset_scheme.h"
 #include "shell/fast_bytes.h"
@@ -21,12 +19,10 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer shell) {
 }  // namespace
 
 GObjectPtr<WebKitWebContext> make_web_context(Shell& shell) {
-  // Local storage and the like persist between runs, under this application's own folders.
-  const std::string id(shell.config.identity.identifier);
-  g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
-  g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
-  GObjectPtr<WebKitWebsiteDataManager> data = adopt_object(webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr));
+  // The interface keeps everything it remembers in data.json through the bridge; the web view
+  // itself stores nothing on disk (no local storage, caches or other website data).
+  GObjectPtr<WebKitWebsiteDataManager> data =
+      adopt_object(webkit_website_data_manager_new_ephemeral());
   GObjectPtr<WebKitWebContext> context =
       adopt_object(webkit_web_context_new_with_website_data_manager(data.get()));
 
