@@ -1,5 +1,6 @@
 // The bound on bytes a view's scheme routes hold at once: requests beyond it wait and start in
 // the order asked as earlier ones end; a full queue refuses.
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ constexpr std::uint64_t kMiB = 1 << 20;
 
 struct Started {
   std::vector<std::string> order;
-  std::vector<std::optional<ByteBudget::Lease>> leases;
+  // A deque: ending a lease starts the next request, which adds its lease while the ended one
+  // is still being reset in place.
+  std::deque<std::optional<ByteBudget::Lease>> leases;
 
   ByteBudget::Start take(std::string name) {
     return [this, name](ByteBudget::Lease lease) {
