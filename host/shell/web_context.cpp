@@ -18,11 +18,17 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer shell) {
 
 }  // namespace
 
-GObjectPtr<WebKitWebContext> make_web_context(Shell& shell) {
-  // The interface keeps everything it remembers in data.json through the bridge; the web view
-  // itself stores nothing on disk (no local storage, caches or other website data).
-  GObjectPtr<WebKitWebsiteDataManager> data =
-      adopt_object(webkit_website_data_manager_new_ephemeral());
+GObjectPtr<WebKitWebContext> make_web_context(Shell& shell, const std::string& website_data) {
+  // The interface keeps everything it remembers in data.json through the bridge; whatever
+  // WebKit keeps of its own lives in a folder of this run and goes with it. Not an ephemeral
+  // session: WebKit then leaves the page's console off standard error.
+  // Without such a folder, nothing is kept at all.
+  GObjectPtr<WebKitWebsiteDataManager> data = adopt_object(
+      website_data.empty()
+          ? webkit_website_data_manager_new_ephemeral()
+          : webkit_website_data_manager_new("base-data-directory", website_data.c_str(),
+                                            "base-cache-directory", website_data.c_str(),
+                                            nullptr));
   GObjectPtr<WebKitWebContext> context =
       adopt_object(webkit_web_context_new_with_website_data_manager(data.get()));
 
