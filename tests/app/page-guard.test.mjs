@@ -102,7 +102,7 @@ test('the content policy keeps the page from the outside; the interface itself i
   assert.ok(violations.some((d) => d.startsWith('script-src')), `a script directive in ${violations}`);
   const messages = app.lines.filter((l) => POLICY_MESSAGE.test(l.text)).map((l) => l.text).join('\n');
   for (const path of ['/data', '/post', '/remote.js', '/pixel.png', '/socket', '/frame']) {
-    assert.match(messages, new RegExp(`${outside.origin}${path}`), `the console names the blocked ${path}`);
+    assert.match(messages, new RegExp(`//${outside.origin.slice(7)}${path} `), `the console names the blocked ${path}`);
   }
   assert.equal(outside.connections(), 0, 'no connection reached the outside server');
   assert.deepEqual(opened(), [], 'the frame was not handed to the browser');
@@ -116,25 +116,21 @@ test('script cannot navigate away, blank the page or hand addresses over in a bu
   const app = launchDriven(desk);
   await app.waitForConsole(BOOT_DONE);
 
-  // A navigation from a message event: no user input behind it.
-  await app.evaluate(`
-    window.addEventListener('message', (e) => {
-      if (e.data === 'leave') location.href = ${JSON.stringify(outside.origin)} + '/away';
-      if (e.data === 'pop') window.open(${JSON.stringify(outside.origin)} + '/popup');
-      if (e.data === 'blank') location.href = 'about:blank';
-    });
-    for (const what of ['leave', 'pop', 'blank']) postMessage(what, '*');
-    return true;
-  `);
+  // The driver's script counts as the user's input for a moment (as a click would); past that,
+  // what the page does is its own.
+  const later = (body) => app.evaluate(`await new Promise((r) => setTimeout(r, 1500)); ${body}; return true;`);
+  await later(`location.href = ${JSON.stringify(outside.origin)} + '/away'`);
   await app.waitForConsole(new RegExp(`not handing over ${outside.origin}/away: the user did not start it`));
-  await app.waitForConsole(new RegExp(`not handing over ${outside.origin}/popup: the user did not start it`));
+  await later(`window.open(${JSON.stringify(outside.origin)} + '/popup')`);
+  await later(`location.href = 'about:blank'`);
   const still = await app.evaluate(`
-    await new Promise((r) => setTimeout(r, 500));
+    await new Promise((r) => setTimeout(r, 1000));
     return [location.href, document.querySelector('#startScreen') !== null, typeof window.__LEAFMERE__];
   `);
   assert.deepEqual(still, ['app://main/index.html', true, 'object'], 'the interface is where it was');
   assert.equal(app.lines.filter((l) => BOOT_DONE.test(l.text)).length, 1, 'the interface never loaded again');
   assert.equal(outside.connections(), 0);
+  assert.deepEqual(opened(), []);
 
   // The opener: one hand-off at a time, a mail address without its extra fields.
   const answers = await app.evaluate(`
@@ -178,6 +174,8 @@ test('the reader writes data.json and nothing else', async (t) => {
   const written = filesUnder(desk.home).filter((f) => !before.has(f));
   const ours = written.filter((f) => /com\.tovaro\.app|leafmere|webkit/i.test(f));
   assert.deepEqual(ours, ['.local/share/com.tovaro.app/data.json'], `written: ${written.join(', ')}`);
+  // What WebKit kept for itself lay in a folder of the run, which went with it.
+  assert.deepEqual(readdirSync(join(desk.root, 'runtime')).filter((n) => n.startsWith('leafmere-webview')), []);
   // The reading history is the user's alone.
   assert.equal(statSync(desk.dataFile).mode & 0o777, 0o600);
   assert.equal(statSync(dirname(desk.dataFile)).mode & 0o777, 0o700);
