@@ -78,7 +78,8 @@ async function pageProbes() {
     row('<iframe src=http://…> handed to the browser', opened().slice(before).some((u) => u.includes('/frame')) ? 'yes' : 'no');
 
     before = opened().length;
-    await app.evaluate(`addEventListener('message', (e) => { if (e.data === 'go') location.href = ${JSON.stringify(out.origin)} + '/away'; }); postMessage('go', '*'); await new Promise((r) => setTimeout(r, 2500)); return 1;`);
+    // The driver's script counts as the user's input for a moment; the navigation comes later.
+    await app.evaluate(`setTimeout(() => { location.href = ${JSON.stringify(out.origin)} + '/away'; }, 1500); await new Promise((r) => setTimeout(r, 4000)); return 1;`);
     await sleep(1500);
     row('script-set location.href = http://… handed over', opened().slice(before).some((u) => u.includes('/away')) ? 'yes' : 'no');
 
@@ -117,12 +118,13 @@ async function pageProbes() {
     resetPeak(pid);
     const chunks = await app.evaluate(`
       const one = () => fetch('app://main/__bridge/read_pdf_chunk', { method: 'POST', body: JSON.stringify({ path: ${JSON.stringify(pdf40)}, offset: 0, len: 33554432 }) })
-        .then(async (r) => r.ok ? 'ok' : r.status + ' ' + await r.text(), String);
+        // The body is let go unread: a response held unread keeps its bytes counted as in flight.
+        .then(async (r) => { if (!r.ok) return r.status + ' ' + await r.text(); await r.body.cancel(); return 'ok'; }, String);
       const all = await Promise.all(Array.from({ length: 40 }, one));
       const counts = {};
       for (const a of all) counts[a] = (counts[a] ?? 0) + 1;
       return counts;
-    `, { timeout: 300000 });
+    `, { timeout: 300000 }).catch((e) => e.message);
     row('40 concurrent 32 MiB chunk requests (app scheme): host peak / answers', `${mb(status(pid, 'VmHWM'))} / ${JSON.stringify(chunks)}`);
 
     // Two asset requests for a 1 GB file that the page never reads.
@@ -134,15 +136,15 @@ async function pageProbes() {
     resetPeak(pid);
     const web = (await import('../tests/app/page-driver.mjs')).webProcessOf(pid);
     if (web) resetPeak(web);
-    await app.evaluate(`
+    const heldAnswer = await app.evaluate(`
       window.__held = [];
       const url = __LEAFMERE__.path.convertFileSrc(${JSON.stringify(pdf1g)});
       for (let i = 0; i < 2; i++) window.__held.push(fetch(url).then((r) => (window.__held.push(r), r.status), String));
       await new Promise((r) => setTimeout(r, 8000));
-      return 1;
-    `, { timeout: 60000 });
-    row('two unread asset requests for a 1 GB file: host peak / web process peak', `${mb(status(pid, 'VmHWM'))} / ${web ? mb(status(web, 'VmHWM')) : '?'}`);
-    await app.evaluate(`window.__held = null; return 1;`);
+      return 'page answered';
+    `, { timeout: 60000 }).catch(() => 'the page gave no answer within 60 s');
+    row('two unread asset requests for a 1 GB file: host peak / web process peak', `${mb(status(pid, 'VmHWM'))} / ${web ? mb(status(web, 'VmHWM')) : '?'} (${heldAnswer})`);
+    await app.evaluate(`window.__held = null; return 1;`, { timeout: 120000 }).catch(() => {});
 
     // A 50 MB message.
     const big = await app.evaluate(`
@@ -151,13 +153,14 @@ async function pageProbes() {
       const answer = await window.webkit.messageHandlers.leafmere.postMessage(text);
       const ms = Math.round(performance.now() - t0);
       return { ms, answer: JSON.parse(answer), next: await __LEAFMERE__.app.getVersion() };
-    `, { timeout: 120000 });
+    `, { timeout: 120000 }).catch((e) => ({ ms: '?', answer: e.message, next: '?' }));
     row('a 50 MB bridge message: answered in / answer / next message', `${big.ms} ms / ${JSON.stringify(big.answer)} / ${big.next}`);
 
     // Navigating the main frame to about:blank.
-    await app.evaluate(`setTimeout(() => { location.href = 'about:blank'; }, 10); return 1;`);
+    await app.evaluate(`setTimeout(() => { location.href = 'about:blank'; }, 1500); return 1;`).catch(() => {});
+    await sleep(1500);
     await sleep(2500);
-    const blank = await app.evaluate(`return location.href;`).catch((e) => 'no answer: ' + e.message);
+    const blank = await app.evaluate(`return location.href;`, { timeout: 20000 }).catch((e) => 'no answer: ' + e.message);
     row('main frame to about:blank: the page is then at', '`' + blank + '`');
 
     await desk.closeWindow();
