@@ -39,8 +39,9 @@ CommandHandlers make_command_handlers(AppState& state) {
     return as_json(pdf_file_size(file_arg(args)));
   };
   handlers["read_pdf_bytes"] = [file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
-    // JSON array of byte values: nlohmann turns a vector of bytes into exactly that.
-    return as_json(read_pdf_bytes(file_arg(args)));
+    auto text = read_pdf_bytes(file_arg(args));
+    if (!text) return error(text.error());
+    return CommandAnswer(JsonText{std::move(*text)});
   };
   handlers["read_pdf_chunk"] = [file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
     auto bytes = read_pdf_chunk(file_arg(args),

@@ -38,6 +38,32 @@ std::optional<fs::path> home_folder() {
   return std::nullopt;
 }
 
+constexpr char kNotRegularFile[] = "the data file is not a regular file";
+constexpr char kNotJson[] = "save_data: the content is not JSON";
+
+// Opened without waiting: a pipe or a device at the file's place must not hold the main thread
+// in open() (a pipe with no writer blocks there forever). Regular files ignore the flag.
+// Answers the descriptor, or -1 with errno set.
+int open_data_file(const fs::path& path) {
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+// Creates the missing folders of `folder`, private to the user: the data file lists every
+// document read. Folders that already exist keep their permissions.
+Status create_private_folders(const fs::path& folder) {
+  fs::path built;
+  for (const fs::path& part : folder) {
+    built /= part;
+    if (::mkdir(built.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    return error(os_error_text(errno));
+  }
+  // An existing entry that is not a folder fails here, as create_directories did.
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return error(os_error_text(errno));
+  if (!S_ISDIR(info.st_mode)) return error(os_error_text(ENOTDIR));
+  return success();
+}
+
 // Removes a temporary file unless it was renamed into place.
 class TempFile {
  public:
@@ -117,8 +143,7 @@ std::string with_surrogate_escapes_as_letters(std::string_view text) {
 
 // The page only ever writes JSON, so a previous text that is not UTF-8 JSON was damaged or
 // written by something else; it may still hold the reading history a person can recover.
-bool is_usable_content(const std::vector<std::uint8_t>& bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+bool is_usable_content(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
   // The JSON parser here stops at a NUL byte as if the text ended there, while the page's
   // parser refuses the whole text: a zero-filled tail would otherwise pass as good and the
@@ -131,17 +156,22 @@ bool is_usable_content(const std::vector<std::uint8_t>& bytes) {
 // but cannot be read is not replaced either: nothing can tell whether it holds history.
 // `mode` receives the existing file's permissions so the replacement keeps them.
 Status keep_aside_if_damaged(const fs::path& target, std::optional<mode_t>& mode) {
-  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_data_file(target);
   if (fd < 0) return errno == ENOENT ? success() : Status(error(os_error_text(errno)));
   UniqueFd existing(fd);
   struct stat info {};
   if (::fstat(existing.get(), &info) != 0) return error(os_error_text(errno));
-  // A folder (or anything else) in the file's place is left to the rename, which refuses it.
-  if (!S_ISREG(info.st_mode)) return success();
+  // A folder in the file's place is left to the rename, which refuses it with the system's
+  // text. Anything else that is not a plain file (a pipe, a device) would be replaced by the
+  // rename without a word; it was put there by someone, so it is left alone.
+  if (S_ISDIR(info.st_mode)) return success();
+  if (!S_ISREG(info.st_mode)) return error(kNotRegularFile);
   mode = info.st_mode & 07777;
   auto bytes = read_to_end(existing.get());
   if (!bytes) return error(bytes.error());
-  if (is_usable_content(*bytes)) return success();
+  if (is_usable_content({reinterpret_cast<const char*>(bytes->data()), bytes->size()})) {
+    return success();
+  }
 
   auto aside = create_beside(target, ".corrupt-" + time_stamp(), false, *mode | S_IRUSR | S_IWUSR);
   if (!aside) return error(aside.error());
@@ -205,9 +235,12 @@ Result<std::string> load_data() {
   if (auto migrated = ensure_data_migrated(); !migrated) return error(migrated.error());
   auto path = data_file();
   if (!path) return error(path.error());
-  auto file = open_for_reading(path->native());
-  if (!file) return std::string();
-  auto bytes = read_to_end(file->get());
+  const int fd = open_data_file(*path);
+  if (fd < 0) return std::string();
+  UniqueFd file(fd);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::string();
+  auto bytes = read_to_end(file.get());
   if (!bytes) return std::string();
   std::string text(bytes->begin(), bytes->end());
   if (!is_valid_utf8(text)) return std::string();
@@ -218,10 +251,11 @@ Status save_data(const std::string& content) {
   if (auto migrated = ensure_data_migrated(); !migrated) return migrated;
   auto path = data_file();
   if (!path) return error(path.error());
+  // The page only writes its store as JSON (or nothing); other text would replace the reading
+  // history with something the page cannot load.
+  if (!is_usable_content(content)) return error(kNotJson);
 
-  std::error_code ec;
-  fs::create_directories(path->parent_path(), ec);
-  if (ec) return error(os_error_text(ec.value()));
+  if (auto folders = create_private_folders(path->parent_path()); !folders) return folders;
 
   // A data.json that is a symbolic link (kept in a synchronised folder, say) is replaced at
   // its target, so the link survives.
@@ -237,8 +271,8 @@ Status save_data(const std::string& content) {
   if (auto kept = keep_aside_if_damaged(target, kept_mode); !kept) return kept;
 
   // Written beside the file and renamed over it: a failure at any point leaves the previous
-  // text whole. A new file gets the default permissions (0666 narrowed by the umask).
-  auto temp = create_beside(target, ".tmp-", true, 0666);
+  // text whole. A new file is the user's alone; an existing one keeps its permissions.
+  auto temp = create_beside(target, ".tmp-", true, 0600);
   if (!temp) return error(temp.error());
   TempFile unfinished(temp->path);
   if (kept_mode && ::fchmod(temp->fd.get(), *kept_mode) != 0) return error(os_error_text(errno));

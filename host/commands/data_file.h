@@ -19,10 +19,14 @@ Result<std::filesystem::path> data_file();
 Status ensure_data_migrated();
 
 // The file's whole text; the empty text when it is missing, unreadable, a folder or not
-// UTF-8. Fails only when the data directory cannot be resolved.
+// UTF-8, or anything but a regular file (opened without waiting, so a pipe answers at once).
+// Fails only when the data directory cannot be resolved.
 Result<std::string> load_data();
 
-// Replaces the file's whole text with `content`, creating its folder when missing. The
+// Replaces the file's whole text with `content`, creating its folder (0700) when missing; a new
+// file is 0600. Text that is neither empty nor JSON is refused ("save_data: the content is not
+// JSON") and nothing is written; so is a data.json that is neither a regular file nor a folder
+// (a link to a regular file counts as one and is replaced at its target). The
 // replacement is atomic: a failed or interrupted save leaves the previous text whole. A
 // previous text that is neither empty nor UTF-8 JSON is first copied aside to
 // "data.json.corrupt-<local time stamp>", so no reading history is ever dropped silently.

@@ -9,6 +9,8 @@
 
 #include "commands/chunk_read.h"
 #include "commands/posix_file.h"
+#include "util/byte_values_text.h"
+#include "util/os_error.h"
 
 namespace leafmere {
 namespace {
@@ -79,11 +81,36 @@ Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::u
   return buffer;
 }
 
-Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path) {
+Result<std::string> read_pdf_bytes(const std::string& path) {
   if (!is_pdf_file(path)) return error("not a pdf file");
   auto file = open_for_reading(path);
   if (!file) return error(file.error());
-  return read_to_end(file->get());
+  struct stat info {};
+  if (::fstat(file->get(), &info) != 0) return error(os_error_text(errno));
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxChunkLen) return error(kWholeFileTooLarge);
+
+  // At most "255," per byte, so a file that does not change fills the text without moving it;
+  // the spare room takes the bridge's wrapping of the answer in place.
+  std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size) * 4 + 64);
+  text.push_back('[');
+  std::array<std::uint8_t, 65536> block{};
+  std::uint64_t total = 0;
+  for (;;) {
+    const ssize_t got = ::read(file->get(), block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return error(os_error_text(errno));
+    }
+    if (got == 0) break;
+    // A file that grew past the bound since it was measured is refused all the same.
+    total += static_cast<std::uint64_t>(got);
+    if (total > kMaxChunkLen) return error(kWholeFileTooLarge);
+    append_byte_values(text, std::span(block.data(), static_cast<std::size_t>(got)));
+  }
+  if (text.back() == ',') text.pop_back();
+  text.push_back(']');
+  return text;
 }
 
 }  // namespace leafmere

@@ -27,7 +27,14 @@ Result<std::uint64_t> pdf_file_size(const std::string& path);
 Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::uint64_t offset,
                                                  std::uint64_t len);
 
-// The whole file; "not a pdf file" or the system's text on failure.
-Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path);
+// read_pdf_bytes's refusal of a file above kMaxChunkLen: the answer is JSON text of about four
+// bytes per byte of the file, held whole on its way to the page.
+inline constexpr char kWholeFileTooLarge[] =
+    "file too large for read_pdf_bytes (over 33554432 bytes): read it with read_pdf_chunk";
+
+// The whole file as the command answers it: the JSON text of an array of byte values
+// ("[37,80,...]"), written straight from the file without holding its bytes apart. Errors:
+// "not a pdf file", kWholeFileTooLarge, or the system's text.
+Result<std::string> read_pdf_bytes(const std::string& path);
 
 }  // namespace leafmere

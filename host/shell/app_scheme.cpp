@@ -1,11 +1,15 @@
 #include "shell/app_scheme.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/bridge_json.h"
+#include "commands/pdf_files.h"
 #include "resources/resource_table.h"
 #include "shell/gobject_ptr.h"
 #include "shell/scheme_response.h"
+#include "shell/view_budget.h"
 #include "shell/view_label.h"
 
 namespace leafmere {
@@ -45,17 +49,31 @@ void serve_chunk(WebKitURISchemeRequest* request, const CommandHandlers& handler
     finish_with_error_text(request, 400, kChunkArgumentsNotJson);
     return;
   }
-  const std::string label = view_label(webkit_uri_scheme_request_get_web_view(request));
-  auto answer = call_command(handlers, label, {{"command", "read_pdf_chunk"}, {"args", args}});
-  if (!answer) {
-    finish_with_error_text(request, 400, answer.error());
-    return;
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const std::string label = view_label(view);
+  // The bytes the answer will hold: the length asked, within the bound the command enforces
+  // (a length beyond it is refused before anything is read).
+  std::uint64_t held = 0;
+  if (args.is_object() && args.contains("len") && args["len"].is_number_unsigned()) {
+    held = std::min(args["len"].get<std::uint64_t>(), kMaxChunkLen);
   }
-  if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&*answer)) {
-    finish_with_bytes(request, 200, std::move(*bytes), {"application/octet-stream"});
-  } else {
-    finish_with_error_text(request, 500, "read_pdf_chunk answered no bytes");
-  }
+  std::shared_ptr<WebKitURISchemeRequest> kept(
+      static_cast<WebKitURISchemeRequest*>(g_object_ref(request)), g_object_unref);
+  const bool taken = byte_budget_of(view).request(
+      held, [kept, &handlers, label, args](ByteBudget::Lease lease) {
+        auto answer = call_command(handlers, label, {{"command", "read_pdf_chunk"}, {"args", args}});
+        if (!answer) {
+          finish_with_error_text(kept.get(), 400, answer.error());
+          return;
+        }
+        if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&*answer)) {
+          finish_with_bytes(kept.get(), 200, std::move(*bytes), {"application/octet-stream"},
+                            std::move(lease));
+        } else {
+          finish_with_error_text(kept.get(), 500, "read_pdf_chunk answered no bytes");
+        }
+      });
+  if (!taken) finish_with_error_text(request, 503, kTooManyReads);
 }
 
 void serve_resource(WebKitURISchemeRequest* request, std::string path) {

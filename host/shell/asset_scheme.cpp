@@ -1,8 +1,9 @@
 #include "shell/asset_scheme.h"
 
-
+#include <memory>
 
 #include "shell/gobject_ptr.h"
+#include "shell/view_budget.h"
 #include "shell/scheme_response.h"
 
 namespace leafmere {
@@ -45,8 +46,21 @@ void handle_asset_request(WebKitURISchemeRequest* request, const AssetScope& sco
     finish_with_error_text(request, 500, failure->message, kCors);
     return;
   }
-  finish_with_stream(request, 200, G_INPUT_STREAM(stream.get()), g_file_info_get_size(info),
-                     {"application/pdf", kCors});
+  // WebKit reads the stream a piece at a time as it forwards it; the budget keeps several large
+  // responses from being read at once.
+  const goffset size = g_file_info_get_size(info);
+  std::shared_ptr<WebKitURISchemeRequest> kept(
+      static_cast<WebKitURISchemeRequest*>(g_object_ref(request)), g_object_unref);
+  std::shared_ptr<GFileInputStream> file_stream(stream.release(), g_object_unref);
+  const bool taken = byte_budget_of(webkit_uri_scheme_request_get_web_view(request))
+                         .request(static_cast<std::uint64_t>(size),
+                                  [kept, file_stream, size](ByteBudget::Lease lease) {
+                                    finish_with_stream(kept.get(), 200,
+                                                       G_INPUT_STREAM(file_stream.get()), size,
+                                                       {"application/pdf", kCors},
+                                                       std::move(lease));
+                                  });
+  if (!taken) finish_with_error_text(request, 503, kTooManyReads, kCors);
 }
 
 }  // namespace leafmere

@@ -1,5 +1,6 @@
 #include "shell/bridge.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "shell/view_label.h"
 #include "shell/window_ops.h"
 #include "shell/window_state_wait.h"
+#include "util/byte_values_text.h"
 
 namespace leafmere {
 namespace {
@@ -30,9 +32,10 @@ void invoke(MainWindow& window, const BridgeCall& call, PendingReply reply) {
   auto answer = run_command(window.shell().handlers, call);
   if (!answer) return reply.reject(answer.error());
   if (auto* value = std::get_if<json>(&*answer)) return reply.resolve(*value);
+  if (auto* text = std::get_if<JsonText>(&*answer)) return reply.resolve_json_text(std::move(text->text));
   // Bytes over a message arrive as an array of numbers; bridge.js sends the one byte command
   // through the app scheme instead, so this is only a fallback.
-  reply.resolve(json(std::get<std::vector<std::uint8_t>>(*answer)));
+  reply.resolve_json_text(byte_array_text(std::get<std::vector<std::uint8_t>>(*answer)));
 }
 
 template <std::string_view Identity::*Field>
@@ -201,6 +204,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   g_autofree char* text = jsc_value_to_string(value);
+  // Refused before it is parsed: a message of tens of megabytes held the main loop for seconds.
+  if (std::strlen(text) > kMaxBridgeMessage) {
+    reply.reject(kBridgeMessageTooLarge);
+    return TRUE;
+  }
   const json message = parse_bridge_json(text);
   if (!message.is_object() || !message.contains("op") || !message["op"].is_string()) {
     reply.reject("bridge: malformed message");

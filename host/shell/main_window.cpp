@@ -52,7 +52,7 @@ void paint_paper_until_loaded(GtkWindow* window, WebKitWebView* view) {
 
 MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   const WindowConfig& config = shell.config.window;
-  context_ = make_web_context(shell);
+  context_ = make_web_context(shell, website_data_.path());
   content_ = adopt_object(webkit_user_content_manager_new());
   install_bridge(content_.get(), *this);
 

@@ -9,6 +9,7 @@
 #include "shell/drag_drop.h"
 #include "shell/gobject_ptr.h"
 #include "shell/page_events.h"
+#include "shell/run_folder.h"
 #include "shell/shell.h"
 #include "shell/window_close.h"
 
@@ -35,6 +36,8 @@ class MainWindow {
                                             gpointer self);
 
   Shell& shell_;
+  // Declared before the context, so that it is removed after the context has let it go.
+  RunFolder website_data_{"leafmere-webview"};
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_;
   GtkWindow* window_ = nullptr;

@@ -24,44 +24,43 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
   const std::string target = uri != nullptr ? uri : "";
+  const bool by_user = webkit_navigation_action_is_user_gesture(action);
 
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // window.open and target=_blank: never a second view.
-    if (judge_navigation(target) == NavigationVerdict::HandOff) hand_off(target);
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+  const NavigationVerdict verdict = judge_navigation(target, by_user);
+  if (verdict == NavigationVerdict::HandOff) hand_off(target);
+  if (verdict == NavigationVerdict::Refuse && !by_user && is_openable_url(target)) {
+    std::fprintf(stderr, "leafmere: not handing over %s: the user did not start it\n", target.c_str());
   }
-  switch (judge_navigation(target)) {
-    case NavigationVerdict::Show:
-      webkit_policy_decision_use(decision);
-      break;
-    case NavigationVerdict::HandOff:
-      hand_off(target);
-      webkit_policy_decision_ignore(decision);
-      break;
-    case NavigationVerdict::Refuse:
-      webkit_policy_decision_ignore(decision);
-      break;
+  // window.open and target=_blank never make a second view.
+  if (verdict == NavigationVerdict::Show && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
   }
   return TRUE;
 }
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri != nullptr && judge_navigation(uri) == NavigationVerdict::HandOff) hand_off(uri);
+  if (uri != nullptr &&
+      judge_navigation(uri, webkit_navigation_action_is_user_gesture(action)) ==
+          NavigationVerdict::HandOff) {
+    hand_off(uri);
+  }
   return nullptr;
 }
 
 }  // namespace
 
-NavigationVerdict judge_navigation(std::string_view uri) {
+NavigationVerdict judge_navigation(std::string_view uri, bool started_by_user) {
   const std::string app_origin = std::string(kAppScheme) + "://" + kAppHost;
   if (uri == app_origin || uri.substr(0, app_origin.size() + 1) == app_origin + "/") {
     return NavigationVerdict::Show;
   }
-  // Empty frames the page may create for itself.
-  if (uri == "about:blank" || uri == "about:srcdoc") return NavigationVerdict::Show;
-  if (is_openable_url(uri)) return NavigationVerdict::HandOff;
+  // Everything else leaves the interface. Only the user's own click or key sends an address
+  // to another program: a script that got into the page cannot, and an empty page (about:blank)
+  // would blank the interface.
+  if (started_by_user && is_openable_url(uri)) return NavigationVerdict::HandOff;
   return NavigationVerdict::Refuse;
 }
 

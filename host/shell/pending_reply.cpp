@@ -20,13 +20,21 @@ void PendingReply::resolve(const nlohmann::json& value) {
   send({{"ok", true}, {"value", value}});
 }
 
+void PendingReply::resolve_json_text(std::string value_text) {
+  send_text(ok_answer_around(std::move(value_text)));
+}
+
 void PendingReply::reject(std::string_view message) {
   send({{"ok", false}, {"error", std::string(message)}});
 }
 
 void PendingReply::send(const nlohmann::json& answer) {
   if (reply_ == nullptr) return;
-  const std::string text = to_json_text(answer);
+  send_text(to_json_text(answer));
+}
+
+void PendingReply::send_text(const std::string& text) {
+  if (reply_ == nullptr) return;
   GObjectPtr<JSCValue> value = adopt_object(jsc_value_new_string(context_.get(), text.c_str()));
   webkit_script_message_reply_return_value(reply_, value.get());
   webkit_script_message_reply_unref(reply_);

@@ -23,10 +23,13 @@ class PendingReply {
   ~PendingReply();
 
   void resolve(const nlohmann::json& value);
+  // Resolves with a value given as JSON text, sent without being parsed or built again.
+  void resolve_json_text(std::string value_text);
   void reject(std::string_view message);
 
  private:
   void send(const nlohmann::json& answer);
+  void send_text(const std::string& answer_text);
 
   WebKitScriptMessageReply* reply_;
   GObjectPtr<JSCContext> context_;

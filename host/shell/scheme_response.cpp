@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "shell/content_policy.h"
 #include "shell/gobject_ptr.h"
+#include "shell/view_budget.h"
 
 namespace leafmere {
 namespace {
@@ -18,7 +20,8 @@ void free_vector(gpointer data) {
 }  // namespace
 
 void finish_with_stream(WebKitURISchemeRequest* request, unsigned status, GInputStream* stream,
-                        gint64 length, const ResponseHeaders& headers) {
+                        gint64 length, const ResponseHeaders& headers, ByteBudget::Lease lease) {
+  hold_until_finalized(stream, std::move(lease));
   GObjectPtr<WebKitURISchemeResponse> response =
       adopt_object(webkit_uri_scheme_response_new(stream, length));
   webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
@@ -28,6 +31,7 @@ void finish_with_stream(WebKitURISchemeRequest* request, unsigned status, GInput
   SoupMessageHeaders* http = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(http, "Content-Type", type.c_str());
   soup_message_headers_replace(http, "Cache-Control", "no-store");
+  soup_message_headers_replace(http, "Content-Security-Policy", kContentPolicy);
   if (headers.allow_any_origin) {
     soup_message_headers_replace(http, "Access-Control-Allow-Origin", "*");
   }
@@ -37,14 +41,17 @@ void finish_with_stream(WebKitURISchemeRequest* request, unsigned status, GInput
 }
 
 void finish_with_bytes(WebKitURISchemeRequest* request, unsigned status,
-                       std::vector<std::uint8_t> body, const ResponseHeaders& headers) {
+                       std::vector<std::uint8_t> body, const ResponseHeaders& headers,
+                       ByteBudget::Lease lease) {
   auto owned = std::make_unique<std::vector<std::uint8_t>>(std::move(body));
   const gsize size = owned->size();
   const guint8* data = owned->data();
   GBytes* bytes = g_bytes_new_with_free_func(data, size, free_vector, owned.release());
   GObjectPtr<GInputStream> stream = adopt_object(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
-  finish_with_stream(request, status, stream.get(), static_cast<gint64>(size), headers);
+  // The body lives as long as its stream, and the lease with it.
+  finish_with_stream(request, status, stream.get(), static_cast<gint64>(size), headers,
+                     std::move(lease));
 }
 
 void finish_with_error_text(WebKitURISchemeRequest* request, unsigned status,

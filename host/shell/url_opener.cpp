@@ -4,10 +4,17 @@
 
 #include <memory>
 
+#include "app/hand_off_gate.h"
+#include "app/mail_address.h"
 #include "app/opener_scope.h"
 
 namespace leafmere {
 namespace {
+
+HandOffGate& gate() {
+  static HandOffGate one(std::chrono::seconds(1));
+  return one;
+}
 
 struct Launch {
   std::function<void(Status)> done;
@@ -15,6 +22,7 @@ struct Launch {
 
 void on_launched(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
+  gate().end();
   g_autoptr(GError) failure = nullptr;
   if (g_app_info_launch_default_for_uri_finish(result, &failure)) {
     launch->done(success());
@@ -30,8 +38,21 @@ void open_url(const std::string& url, std::function<void(Status)> done) {
     done(error("url not allowed: " + url));
     return;
   }
+  std::string address = url;
+  if (is_mail_address(url)) {
+    auto narrowed = narrowed_mail_address(url);
+    if (!narrowed) {
+      done(error("url not allowed: " + url));
+      return;
+    }
+    address = std::move(*narrowed);
+  }
+  if (!gate().begin(HandOffGate::Clock::now())) {
+    done(error(kHandOffTooSoon));
+    return;
+  }
   auto launch = std::make_unique<Launch>(Launch{std::move(done)});
-  g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, on_launched,
+  g_app_info_launch_default_for_uri_async(address.c_str(), nullptr, nullptr, on_launched,
                                           launch.release());
 }
 

@@ -8,7 +8,9 @@
 namespace leafmere {
 
 // Runs `done` on the main loop with success or the reason for failure; an address outside the
-// scope fails at once without launching anything.
+// scope fails at once without launching anything, and so does one asked for while another is
+// being handed over or within a second of it (kHandOffTooSoon). A mailto address goes on with
+// its subject and body only.
 void open_url(const std::string& url, std::function<void(Status)> done);
 
 }  // namespace leafmere

@@ -1,7 +1,5 @@
 #include "shell/web_context.h"
 
-#include <string>
-
 #include "shell/app_scheme.h"
 #include "shell/asset_scheme.h"
 #include "shell/fast_bytes.h"
@@ -20,13 +18,17 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer shell) {
 
 }  // namespace
 
-GObjectPtr<WebKitWebContext> make_web_context(Shell& shell) {
-  // Local storage and the like persist between runs, under this application's own folders.
-  const std::string id(shell.config.identity.identifier);
-  g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
-  g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
-  GObjectPtr<WebKitWebsiteDataManager> data = adopt_object(webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr));
+GObjectPtr<WebKitWebContext> make_web_context(Shell& shell, const std::string& website_data) {
+  // The interface keeps everything it remembers in data.json through the bridge; whatever
+  // WebKit keeps of its own lives in a folder of this run and goes with it. Not an ephemeral
+  // session: WebKit then leaves the page's console off standard error.
+  // Without such a folder, nothing is kept at all.
+  GObjectPtr<WebKitWebsiteDataManager> data = adopt_object(
+      website_data.empty()
+          ? webkit_website_data_manager_new_ephemeral()
+          : webkit_website_data_manager_new("base-data-directory", website_data.c_str(),
+                                            "base-cache-directory", website_data.c_str(),
+                                            nullptr));
   GObjectPtr<WebKitWebContext> context =
       adopt_object(webkit_web_context_new_with_website_data_manager(data.get()));
 

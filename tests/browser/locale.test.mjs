@@ -37,7 +37,8 @@ after(async () => {
 
 /**
  * A page whose system languages are `languages`, with `stored` as the store's content, whose
- * geo lookup is sent on to the local server (the setting's address redirects there).
+ * geo lookup is answered by the local server: the route asks it in the page's stead (a redirect
+ * to it would leave the address the page's content policy allows).
  */
 async function pageWith({ languages = ['en-US'], stored = null } = {}) {
   geoRequests = 0;
@@ -51,9 +52,13 @@ async function pageWith({ languages = ['en-US'], stored = null } = {}) {
       sessionStorage.setItem('seeded', '1');
     }
   }, [languages, STORE_KEY, stored && JSON.stringify(stored)]);
-  await page.route(GEO_TRACE_URL, (route) => route.fulfill({
-    status: 307, headers: { Location: geoUrl, 'Access-Control-Allow-Origin': '*' },
-  }));
+  await page.route(GEO_TRACE_URL, async (route) => {
+    try {
+      await route.fulfill({ response: await route.fetch({ url: geoUrl }) });
+    } catch {
+      // a held request ends with the server, after the page has given up on it
+    }
+  });
   return page;
 }
 

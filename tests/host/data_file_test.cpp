@@ -1,9 +1,13 @@
 // The reader's data file: where it lies, exact round trips, atomic replacement, and damaged
 // content kept aside instead of being overwritten.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -216,6 +220,63 @@ TEST_F(DataFileTest, LinkWithoutItsTargetYetIsKept) {
   ASSERT_TRUE(save_data(R"({"b":2})").ok());
   EXPECT_FALSE(fs::is_symlink(file()));
   EXPECT_EQ(*load_data(), R"({"b":2})");
+}
+
+// The file lists every document the user read: a new one, and the folders the host makes for
+// it, are the user's alone, whatever the umask. A file that already exists keeps its mode.
+TEST_F(DataFileTest, NewFileAndFoldersArePrivate) {
+  const mode_t old_umask = ::umask(0);
+  const auto saved = save_data("{}");
+  ::umask(old_umask);
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(fs::status(file()).permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(folder()).permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(dir_ / "share").permissions(), fs::perms(0700));
+
+  fs::permissions(file(), fs::perms(0640));
+  ASSERT_TRUE(save_data(R"({"a":1})").ok());
+  EXPECT_EQ(fs::status(file()).permissions(), fs::perms(0640));
+}
+
+// A pipe at the file's place has no writer: opening it the usual way waits forever on the main
+// thread. Both commands answer at once and leave the pipe where it is.
+TEST_F(DataFileTest, PipeInTheFilesPlaceAnswersAtOnce) {
+  fs::create_directories(folder());
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  const auto answered = [this](auto command) {
+    auto answer = std::async(std::launch::async, command);
+    if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return answer.get();
+    // Free the stuck call before failing: a writer lets its open() return.
+    const int writer = ::open(file().c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    ADD_FAILURE() << "the command waited on the pipe";
+    return answer.get();
+  };
+  const auto loaded = answered([] { return load_data(); });
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(*loaded, "");
+  const auto saved = answered([] {
+    const auto status = save_data("{}");
+    return status.ok() ? Result<std::string>("saved") : Result<std::string>(error(status.error()));
+  });
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "the data file is not a regular file");
+  EXPECT_TRUE(fs::is_fifo(file()));
+  EXPECT_TRUE(others().empty());
+}
+
+// The page writes only JSON; other text is refused, and the stored history stays as it was,
+// with no copy kept aside.
+TEST_F(DataFileTest, TextThatIsNotJsonIsRefused) {
+  ASSERT_TRUE(save_data(R"({"recents":["kept.pdf"]})").ok());
+  for (const std::string& content :
+       {std::string("not json"), std::string(R"({"a":)"), std::string("{}\0", 3)}) {
+    const auto saved = save_data(content);
+    ASSERT_FALSE(saved.ok()) << content;
+    EXPECT_EQ(saved.error(), "save_data: the content is not JSON");
+  }
+  EXPECT_EQ(*load_data(), R"({"recents":["kept.pdf"]})");
+  EXPECT_TRUE(others().empty());
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/json_text.h"
 #include "commands/pdf_files.h"
 #include "scratch_folder.h"
 
@@ -130,12 +132,58 @@ TEST_F(PdfFilesTest, FullChunkFromALargeFile) {
 }
 
 TEST_F(PdfFilesTest, WholeFile) {
-  const auto bytes = read_pdf_bytes(at("ten.pdf"));
-  ASSERT_TRUE(bytes.ok()) << bytes.error();
-  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), kTenBytePdf);
+  const auto text = read_pdf_bytes(at("ten.pdf"));
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_EQ(*text, "[37,80,68,70,45,49,46,52,10,37]");
+  EXPECT_EQ(*read_pdf_bytes(at("mixed.Pdf")), "[]");
   const auto refused = read_pdf_bytes(at("plain.txt"));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "not a pdf file");
+
+  // Above the chunk bound the whole-file answer is refused; read_pdf_chunk serves such files.
+  const auto big = dir_.write("big.pdf", "%PDF-1.7\n");
+  std::filesystem::resize_file(big, kMaxChunkLen + 1);
+  const auto large = read_pdf_bytes(big.native());
+  ASSERT_FALSE(large.ok());
+  EXPECT_EQ(large.error(), kWholeFileTooLarge);
+  std::filesystem::resize_file(big, kMaxChunkLen);
+  EXPECT_TRUE(read_pdf_bytes(big.native()).ok());
+}
+
+// The process's peak resident memory in bytes since the last reset.
+std::size_t peak_resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+// The whole-file answer on its way to the page: the command's text and the bridge's answer
+// around it stay within a few times the file (each byte is up to four characters of text).
+TEST_F(PdfFilesTest, WholeFileAnswerStaysWithinAFewTimesTheFile) {
+  constexpr std::size_t kSize = 4 << 20;
+  std::string content = "%PDF-1.7\n";
+  content.resize(kSize);
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 9; i < kSize; ++i) content[i] = static_cast<char>((noise = noise * 1103515245 + 12345) >> 24);
+  const auto path = dir_.write("noise.pdf", content);
+  content = std::string();
+
+  {
+    // Writing "5" resets the peak to what the process holds now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+  }
+  const std::size_t before = peak_resident_bytes();
+  ASSERT_GT(before, 0u);
+  auto text = read_pdf_bytes(path.native());
+  ASSERT_TRUE(text.ok()) << text.error();
+  const std::string answer = ok_answer_around(std::move(*text));
+  const std::size_t grown = peak_resident_bytes() - before;
+  EXPECT_TRUE(answer.starts_with(R"({"ok":true,"value":[37,80,68,70,45,49,46,55,10,)")) << answer.substr(0, 60);
+  EXPECT_TRUE(answer.ends_with("]}"));
+  EXPECT_LT(grown, 6 * kSize) << "peak grew by " << grown << " bytes for a " << kSize << "-byte file";
 }
 
 // Runs `body` as a user who cannot read a mode-000 file. Root reads anything, so as root

@@ -1,0 +1,27 @@
+#pragma once
+// The bound on bytes the host holds at once for one view's scheme routes (chunks answered by
+// the app scheme, asset responses): requests beyond it wait their turn, or are refused when
+// too many already wait. The byte extension's routes hold nothing in the host: the page reads
+// the open file itself.
+#include <webkit2/webkit2.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/byte_budget.h"
+
+namespace leafmere {
+
+// A whole document of the one-request route (64 MiB) and a chunk (32 MiB) side by side.
+inline constexpr std::uint64_t kViewBytesInFlight = 96ull << 20;
+inline constexpr std::size_t kMaxWaitingReads = 32;
+inline constexpr char kTooManyReads[] =
+    "too many reads in flight: try again once the earlier ones have finished";
+
+// The view's budget, made on first use and dropped with the view.
+ByteBudget& byte_budget_of(WebKitWebView* view);
+
+// Ends `lease` on the main loop once the stream is gone, whichever thread lets it go last.
+void hold_until_finalized(GInputStream* stream, ByteBudget::Lease lease);
+
+}  // namespace leafmere
