@@ -13,13 +13,14 @@
 // (bench/out/xwatch), and /proc. In Chromium the same two console lines are time-stamped inside
 // the page. Nothing here is a test: nothing fails on a figure.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startDesktop, waitFor, runTool, REPO } from '../tests/app/harness.mjs';
 import { CHROMIUM, CHROMIUM_ARGS, startServer } from '../tests/browser/harness.mjs';
 import { makeBenchDocuments, OUT } from './fixtures.mjs';
+import { processTree } from './proc-tree.mjs';
 
 const RUNS = Number(process.argv[2]) || 5;
 const SECTIONS = process.argv.slice(3);
@@ -51,29 +52,6 @@ function procStatus(pid) {
   } catch {
     return null;
   }
-}
-
-/** The pids of `root` and every process below it. */
-function processTree(root) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const out = [];
-  const walk = (pid) => {
-    out.push(pid);
-    for (const child of children.get(pid) ?? []) walk(child);
-  };
-  walk(root);
-  return out;
 }
 
 function readChars(pids) {

@@ -6,11 +6,12 @@
 //
 //   node bench/page-guard-probes.mjs [label]
 import { execFileSync } from 'node:child_process';
-import { chmodSync, closeSync, existsSync, mkdirSync, openSync, readFileSync, readdirSync, statSync, writeFileSync, writeSync, ftruncateSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, openSync, readFileSync, readdirSync, statSync, writeFileSync, writeSync, ftruncateSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join, relative } from 'node:path';
 import { REPO, startDesktop, waitFor } from '../tests/app/harness.mjs';
 import { launchDriven } from '../tests/app/page-driver.mjs';
+import { registerUrlHandler } from '../tests/app/url-handler.mjs';
 import { writePaddedPdf } from '../tests/fixtures/padded-pdf.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
@@ -33,26 +34,12 @@ async function outside() {
   return { origin: `http://127.0.0.1:${server.address().port}`, connections: () => connections, close: () => { server.closeAllConnections(); server.close(); } };
 }
 
-function handler(desk) {
-  const log = join(desk.root, 'opened.txt');
-  const script = join(desk.root, 'handler.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
-  chmodSync(script, 0o755);
-  const apps = join(desk.dataHome, 'applications');
-  mkdirSync(apps, { recursive: true });
-  const schemes = ['http', 'https', 'mailto'];
-  writeFileSync(join(apps, 'probe-handler.desktop'), ['[Desktop Entry]', 'Type=Application', 'Name=Probe', `Exec=${script} %u`, 'NoDisplay=true',
-    `MimeType=${schemes.map((s) => `x-scheme-handler/${s};`).join('')}`, ''].join('\n'));
-  writeFileSync(join(desk.home, '.config', 'mimeapps.list'), ['[Default Applications]', ...schemes.map((s) => `x-scheme-handler/${s}=probe-handler.desktop`), ''].join('\n'));
-  return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
-}
-
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function pageProbes() {
   const desk = await startDesktop();
   const out = await outside();
-  const opened = handler(desk);
+  const opened = registerUrlHandler(desk);
   try {
     const app = launchDriven(desk);
     await app.waitForConsole(BOOT_DONE);

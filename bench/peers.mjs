@@ -16,13 +16,14 @@
 // /proc/PID/smaps_rollup) of the process and everything below it, after the opening has
 // settled, and again after 50 pages forward. Nothing here is a test: nothing fails on a figure.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDesktop, waitFor, runTool, REPO } from '../tests/app/harness.mjs';
 import { textDocument } from '../tests/fixtures/pdf-builders.mjs';
 import { OUT } from './fixtures.mjs';
+import { processTree } from './proc-tree.mjs';
 
 const ROUNDS = Number(process.argv[2]) || 3;
 const SECTIONS = process.argv.slice(3);
@@ -44,28 +45,6 @@ const median = (values) => {
 const progress = (text) => process.stderr.write(`peers: ${text} (load ${loadavg()[0].toFixed(1)})\n`);
 
 // --- processes ---------------------------------------------------------------------------
-
-function processTree(root) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const out = [];
-  const walk = (pid) => {
-    out.push(pid);
-    for (const child of children.get(pid) ?? []) walk(child);
-  };
-  walk(root);
-  return out;
-}
 
 /** PSS in MiB of the tree under `root`, with each process's share by name. */
 function treePss(root) {

@@ -4,37 +4,17 @@
 // https are a small script registered in the throw-away HOME, which writes down what it gets.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { startDesktop, waitFor } from './harness.mjs';
+import { registerUrlHandler } from './url-handler.mjs';
 import { buildLangRequestMessage, langRequestMailto } from '../../ui/lang-request.js';
 import { SUPPORT_URL } from '../../ui/addresses.js';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 
-/** Registers a handler of mailto and https addresses; answers the file it appends them to. */
-function registerHandler(desk) {
-  const log = join(desk.root, 'opened.txt');
-  const script = join(desk.root, 'handler.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
-  chmodSync(script, 0o755);
-  const apps = join(desk.dataHome, 'applications');
-  mkdirSync(apps, { recursive: true });
-  writeFileSync(join(apps, 'leafmere-test-handler.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=Test handler', `Exec=${script} %u`, 'NoDisplay=true',
-    'MimeType=x-scheme-handler/mailto;x-scheme-handler/https;', '',
-  ].join('\n'));
-  writeFileSync(join(desk.home, '.config', 'mimeapps.list'), [
-    '[Default Applications]', 'x-scheme-handler/mailto=leafmere-test-handler.desktop',
-    'x-scheme-handler/https=leafmere-test-handler.desktop', '',
-  ].join('\n'));
-  return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
-}
-
 test('a language request goes to the mail program and the tip page to the browser; the reader stays', async (t) => {
   const desk = await startDesktop();
   t.after(() => desk.stop());
-  const opened = registerHandler(desk);
+  const opened = registerUrlHandler(desk, ['mailto', 'https']);
   const app = desk.launch();
   await desk.waitForWindow();
   await app.waitForConsole(BOOT_DONE);

@@ -6,11 +6,12 @@
 // is given.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, join, relative } from 'node:path';
 import { REPO, startDesktop, waitFor } from './harness.mjs';
 import { launchDriven } from './page-driver.mjs';
+import { registerUrlHandler } from './url-handler.mjs';
 import { SUPPORT_URL } from '../../ui/addresses.js';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
@@ -30,25 +31,6 @@ async function startOutside(t) {
   return { origin: `http://127.0.0.1:${server.address().port}`, connections: () => connections };
 }
 
-/** Registers a default program for http, https and mailto addresses; answers what it was given. */
-function registerHandler(desk) {
-  const log = join(desk.root, 'opened.txt');
-  const script = join(desk.root, 'handler.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
-  chmodSync(script, 0o755);
-  const apps = join(desk.dataHome, 'applications');
-  mkdirSync(apps, { recursive: true });
-  const schemes = ['http', 'https', 'mailto'];
-  writeFileSync(join(apps, 'leafmere-test-handler.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=Test handler', `Exec=${script} %u`, 'NoDisplay=true',
-    `MimeType=${schemes.map((s) => `x-scheme-handler/${s};`).join('')}`, '',
-  ].join('\n'));
-  writeFileSync(join(desk.home, '.config', 'mimeapps.list'), [
-    '[Default Applications]', ...schemes.map((s) => `x-scheme-handler/${s}=leafmere-test-handler.desktop`), '',
-  ].join('\n'));
-  return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
-}
-
 function filesUnder(dir) {
   if (!existsSync(dir)) return [];
   return readdirSync(dir, { recursive: true, withFileTypes: true })
@@ -60,7 +42,7 @@ test('the content policy keeps the page from the outside; the interface itself i
   const desk = await startDesktop();
   t.after(() => desk.stop());
   const outside = await startOutside(t);
-  const opened = registerHandler(desk);
+  const opened = registerUrlHandler(desk);
   // An outline, so opening also builds the outline panel's list.
   const app = launchDriven(desk, [join(FIXTURES, 'outline.pdf')]);
   await app.waitForConsole(BOOT_DONE);
@@ -112,7 +94,7 @@ test('script cannot navigate away, blank the page or hand addresses over in a bu
   const desk = await startDesktop();
   t.after(() => desk.stop());
   const outside = await startOutside(t);
-  const opened = registerHandler(desk);
+  const opened = registerUrlHandler(desk);
   const app = launchDriven(desk);
   await app.waitForConsole(BOOT_DONE);
 
