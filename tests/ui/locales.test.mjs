@@ -18,7 +18,7 @@ const ENGLISH_ONLY = [
   'btnSupport', 'btnSupportTitle', 'supportNote', 'btnMonitorTitle', 'monitorGoPrimary',
   'monitorGoSecondary', 'hintPrevTitle', 'hintNextTitle', 'hintOverlayTitle', 'hintRowTurn',
   'hintRowBookmark', 'hintRowSpread', 'hintRowRotate', 'hintRowZoom', 'hintRowJump',
-  'hintRowMonitor', 'hintRowFullscreen', 'hintRowEsc', 'hintOverlayFoot', 'hintClickLeft',
+  'hintRowMonitor', 'hintRowPaper', 'hintRowFullscreen', 'hintRowEsc', 'hintOverlayFoot', 'hintClickLeft',
   'hintClickRight', 'hintEscFullscreen', 'hintEscHome', 'hintRowBookmarkShort',
   'hintRowRotateShort', 'hintSpaceAll', 'hintRowSpreadShort', 'exitedFullscreen',
   'preSpreadDetected', 'preSpreadNoSpread', 'preSpreadBtnTitle', 'monitorMovedPrimary',
@@ -29,13 +29,13 @@ const ENGLISH_ONLY = [
 const placeholders = (text) => [...new Set([...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]))].sort();
 const tags = (text) => [...text.matchAll(/<\/?\w+>/g)].map((m) => m[0]);
 
-test('key sets: English and Chinese carry all 117, the other eight exactly the 80 they translate', () => {
-  assert.equal(Object.keys(en).length, 117);
+test('key sets: English and Chinese carry all 122, the other eight exactly the 84 they translate', () => {
+  assert.equal(Object.keys(en).length, 122);
   assert.deepEqual(Object.keys(tables.zh).sort(), Object.keys(en).sort());
-  assert.equal(ENGLISH_ONLY.length, 37);
+  assert.equal(ENGLISH_ONLY.length, 38);
   assert.ok(ENGLISH_ONLY.every((key) => key in en));
   const partial = Object.keys(en).filter((key) => !ENGLISH_ONLY.includes(key)).sort();
-  assert.equal(partial.length, 80);
+  assert.equal(partial.length, 84);
   for (const id of PARTIAL) assert.deepEqual(Object.keys(tables[id]).sort(), partial, id);
 });
 
