@@ -10,7 +10,7 @@ import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from '../zone/dressing.js';
 import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
-import { pageColours, paperFill, currentPaper } from './paper.js';
+import { renderPaperOptions, needsOwnRecolour, recolourToNight, paperFill, currentPaper } from './paper.js';
 import { repaintMounted, settleStageLayout } from './stage.js';
 import {
   fitScale, fitColumns, pixelRatio, renderDensity, pageCanvasGeometry, spreadCanvasGeometry,
@@ -63,7 +63,8 @@ async function drawPage(doc, num, scale) {
   const density = renderDensity(shown.width, shown.height, pixelRatio(globalThis.devicePixelRatio));
   const viewport = page.getViewport({ scale: scale * density });
   const canvas = pageLayerCanvas(pageCanvasGeometry(viewport.width, viewport.height, density));
-  await page.render({ canvasContext: canvas.getContext('2d'), viewport, pageColors: pageColours() }).promise;
+  await page.render({ canvasContext: canvas.getContext('2d'), viewport, ...renderPaperOptions() }).promise;
+  if (needsOwnRecolour()) recolourToNight(canvas);
   return canvas;
 }
 

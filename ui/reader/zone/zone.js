@@ -13,7 +13,7 @@ import { t } from '../../i18n.js';
 import { cacheLookup, cacheStore } from '../view/render-cache.js';
 import { pixelRatio } from '../view/geometry.js';
 import { renderView } from '../view/render.js';
-import { pageColours } from '../view/paper.js';
+import { renderPaperOptions, needsOwnRecolour, recolourToNight } from '../view/paper.js';
 import { turnPage } from '../turn/turn.js';
 import { spreadActive } from '../spread/spread.js';
 import {
@@ -72,9 +72,10 @@ export async function renderPartSection(num, zone) {
       canvasContext: scratch.getContext('2d'),
       viewport,
       transform: [1, 0, 0, 1, 0, -firstRow],
-      pageColors: pageColours(),
+      ...renderPaperOptions(),
     }).promise;
     if (state.renderSeq !== seq || state.pdfDoc !== doc) return null;
+    if (needsOwnRecolour()) recolourToNight(scratch);
 
     const out = document.createElement('canvas');
     out.className = 'page-layer';
