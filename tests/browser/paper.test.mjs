@@ -60,6 +60,10 @@ describe('choosing the paper', () => {
     // The neighbour rendered ahead in day paper must not come back after the switch.
     await press(page, 'ArrowRight');
     assert.ok((await canvasTones(page)).mean < 70, 'the next page is drawn in night too');
+    // The zone's band is a render of its own.
+    await press(page, 'u');
+    assert.ok((await canvasTones(page)).mean < 70, 'the zone is drawn in night too');
+    await press(page, 'u');
 
     await press(page, 'N');
     assert.equal(await rootPaper(page), 'day');
