@@ -3,6 +3,7 @@
 // next start opens in it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startDesktop, waitFor, runTool } from './harness.mjs';
 import { readDocument } from './reading.mjs';
@@ -32,6 +33,12 @@ test('N switches the real window to night paper, stored; the next start opens in
   ({ app, win } = await readDocument(desk));
   await waitFor(async () => (await middleGrey(desk, win, 'night-again')) < 0.3, { what: 'night after a restart' });
   assert.equal(desk.readDataJson().settings.paper, 'night');
+  // The recent card's picture, captured at this opening in night, is still the day page.
+  const thumb = await waitFor(() => desk.readDataJson()?.recents?.[0]?.thumb, { what: 'a thumbnail' });
+  const jpeg = join(desk.root, 'thumb.jpg');
+  writeFileSync(jpeg, Buffer.from(thumb.split(',')[1], 'base64'));
+  const grey = await runTool('convert', [jpeg, '-colorspace', 'gray', '-format', '%[fx:mean]', 'info:']);
+  assert.ok(Number(grey.stdout.trim()) > 0.8, `thumbnail mean grey ${grey.stdout.trim()}`);
 
   await desk.keyToWindow(win, 'N');
   await waitFor(() => desk.readDataJson()?.settings?.paper === 'day', { what: 'day stored' });
