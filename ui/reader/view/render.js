@@ -63,8 +63,10 @@ async function drawPage(doc, num, scale) {
   const density = renderDensity(shown.width, shown.height, pixelRatio(globalThis.devicePixelRatio));
   const viewport = page.getViewport({ scale: scale * density });
   const canvas = pageLayerCanvas(pageCanvasGeometry(viewport.width, viewport.height, density));
+  // The paper is read once: a switch during the render drops the result, which stays all of one paper.
+  const ownRecolour = needsOwnRecolour();
   await page.render({ canvasContext: canvas.getContext('2d'), viewport, ...renderPaperOptions() }).promise;
-  if (needsOwnRecolour()) recolourToNight(canvas);
+  if (ownRecolour) recolourToNight(canvas);
   return canvas;
 }
 

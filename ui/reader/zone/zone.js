@@ -67,6 +67,7 @@ export async function renderPartSection(num, zone) {
   const scratch = document.createElement('canvas');
   scratch.width = Math.trunc(viewport.width);
   scratch.height = Math.min(Math.trunc(viewport.height), Math.ceil(srcY + bandHeight)) - firstRow;
+  const ownRecolour = needsOwnRecolour();
   try {
     await page.render({
       canvasContext: scratch.getContext('2d'),
@@ -75,7 +76,7 @@ export async function renderPartSection(num, zone) {
       ...renderPaperOptions(),
     }).promise;
     if (state.renderSeq !== seq || state.pdfDoc !== doc) return null;
-    if (needsOwnRecolour()) recolourToNight(scratch);
+    if (ownRecolour) recolourToNight(scratch);
 
     const out = document.createElement('canvas');
     out.className = 'page-layer';
