@@ -1,25 +1,26 @@
 #!/usr/bin/env node
 // Page-turn latency in headless Chromium (plain-browser mode): the time from the key press
 // to the first animation step, for a target the neighbour prerender has already drawn and
-// for a cold one (cache emptied first), and the curl's drawing rate.
+// for a cold one (cache emptied first), and the curl's drawing rate, on day and night paper.
 //
-//   node bench/turn-latency.mjs [runs]        (default 15 runs per row)
+//   node bench/turn-latency.mjs [runs] [papers]   (default 15 runs per row; papers "day,night")
 //
 // "Animation start" is the moment the incoming canvas takes its slide classes, or the curl
 // overlay enters the page host; the key press is the event's own time stamp.
 import { fixture, launch, openApp } from '../tests/browser/harness.mjs';
 
 const RUNS = Number(process.argv[2]) || 15;
+const PAPERS = (process.argv[3] || 'day,night').split(',');
 
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
 
-async function readingPage(session, turnStyle) {
+async function readingPage(session, turnStyle, paper) {
   const page = await session.newPage();
-  await page.addInitScript((style) => {
-    localStorage.setItem('tovaro:store', JSON.stringify({ progress: {}, recents: [], settings: { turnStyle: style }, migrated: true }));
+  await page.addInitScript(([style, paper]) => {
+    localStorage.setItem('tovaro:store', JSON.stringify({ progress: {}, recents: [], settings: { turnStyle: style, paper }, migrated: true }));
     // Counts the curl's frames: each one starts by clearing the overlay.
     const clear = CanvasRenderingContext2D.prototype.clearRect;
     window.__curlFrames = 0;
@@ -31,7 +32,7 @@ async function readingPage(session, turnStyle) {
     // listeners of the same key press.
     window.__mark = {};
     window.addEventListener('keydown', (e) => { window.__mark = { pressed: e.timeStamp }; }, true);
-  }, turnStyle);
+  }, [turnStyle, paper]);
   await openApp(page, session, `?file=${fixture('pages-12.pdf')}`);
   await page.evaluate(async () => {
     window.__state = (await import('/reader/core/state.js')).state;
@@ -79,8 +80,8 @@ async function turnOnce(page, { cold }) {
 const session = await launch();
 try {
   const rows = [];
-  for (const style of ['slide', 'curl']) {
-    const page = await readingPage(session, style);
+  for (const [style, paper] of ['slide', 'curl'].flatMap((st) => PAPERS.map((pa) => [st, pa]))) {
+    const page = await readingPage(session, style, paper);
     for (const cold of [false, true]) {
       const latencies = [];
       const rates = [];
@@ -91,6 +92,7 @@ try {
       }
       rows.push({
         style,
+        paper,
         target: cold ? 'cold' : 'prerendered',
         'press→start median ms': quantile(latencies, 0.5).toFixed(1),
         'p90 ms': quantile(latencies, 0.9).toFixed(1),

@@ -52,6 +52,9 @@ test('shortcut table while reading', () => {
     ['B', {}, ['toggleBookmark']],
     ['b', { altKey: true }, null],
     ['d', {}, ['toggleSpread']],
+    ['n', {}, ['togglePaper']],
+    ['N', { shiftKey: true }, ['togglePaper']],
+    ['n', { ctrlKey: true }, null],
     ['u', {}, ['togglePartZoom', 'top']],
     ['M', {}, ['togglePartZoom', 'middle']],
     ['l', {}, ['togglePartZoom', 'bottom']],
@@ -73,6 +76,7 @@ test('with no document only the start-screen shortcuts reach actions; Space and 
   assert.equal(act('f'), 'toggleFullscreen');
   assert.equal(act('r'), 'cycleRotation');
   assert.equal(act('d'), 'toggleSpread');
+  assert.equal(act('n'), 'togglePaper');
   assert.equal(act('o', { ctrlKey: true }), 'pickAndOpen');
   assert.equal(act('1', { ctrlKey: true }), 'moveToPrimaryMonitor');
   assert.equal(act('2', { ctrlKey: true }), 'moveToSecondaryMonitor');

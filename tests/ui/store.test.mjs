@@ -7,6 +7,8 @@ import { attachFlushTriggers } from '../../ui/reader/store/triggers.js';
 import {
   appendLangRequest,
   documentKey,
+  normaliseData,
+  paperSetting,
   restoredPosition,
   spreadSetting,
   turnStyleSetting,
@@ -410,6 +412,26 @@ describe('reading stored values back', () => {
       assert.equal(spreadSetting({ spread: value }), on);
     }
     assert.equal(turnStyleSetting(undefined), 'slide');
+  });
+
+  test('paper: a stored choice wins over the system, an unknown one is dropped and the system followed', () => {
+    const cases = [
+      // stored, system dark, kept after normalising, in force
+      ['night', false, 'night', 'night'],
+      ['day', true, 'day', 'day'],
+      [undefined, true, undefined, 'night'],
+      [undefined, false, undefined, 'day'],
+      ['Night', true, undefined, 'night'],
+      [1, false, undefined, 'day'],
+      [null, true, undefined, 'night'],
+    ];
+    for (const [stored, dark, kept, inForce] of cases) {
+      const settings = stored === undefined ? {} : { paper: stored };
+      const data = normaliseData({ progress: {}, recents: [], settings });
+      assert.equal(data.settings.paper, kept, String(stored));
+      assert.equal('paper' in data.settings, kept !== undefined, String(stored));
+      assert.equal(paperSetting(data.settings, dark), inForce, `${stored} ${dark}`);
+    }
   });
 
   test('document key and the language request cap', () => {

@@ -9,6 +9,7 @@ import { initI18n } from '../i18n.js';
 import { setupLangSelects } from './i18n/locale-select.js';
 import { setupLangRequest } from './i18n/lang-request-box.js';
 import { setupSupport } from './chrome/support.js';
+import { setupPaper } from './chrome/paper.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {
@@ -23,6 +24,7 @@ async function takeLaunchDocuments() {
 
 async function runBootSteps() {
   await store.init();
+  setupPaper();
   // The first table must be in force before anything that shows text is wired.
   const locale = await initI18n(store.data.settings.locale);
   console.info(`leafmere: language ${locale}`);

@@ -18,6 +18,7 @@ import { openJumpBox, closeJumpBox, jumpFromInput, isJumpBoxOpen } from '../pane
 import { setZoom, updateZoomLabel } from '../view/zoom.js';
 import { cycleRotation } from '../view/rotation.js';
 import { toggleSpread } from '../spread/switch.js';
+import { togglePaper } from '../chrome/paper.js';
 import { togglePartZoom, clearPartZoom } from '../zone/zone.js';
 import { toggleHintOverlay, setHintOverlay, updateEdgeHints } from '../chrome/hints.js';
 import { setFullscreen, toggleFullscreen, isBrowserNativeFullscreen } from '../chrome/fullscreen.js';
@@ -37,7 +38,7 @@ export const commands = {
   pickAndOpen, goHome, showPage, turnPage, toggleTurnStyle,
   toggleBookmark, toggleBookmarkPanel, closeBookmarkPanel, toggleOutlinePanel, closeOutlinePanel,
   openJumpBox, closeJumpBox, jumpFromInput,
-  setZoom, updateZoomLabel, cycleRotation, toggleSpread, togglePartZoom, clearPartZoom,
+  setZoom, updateZoomLabel, cycleRotation, toggleSpread, togglePaper, togglePartZoom, clearPartZoom,
   toggleHintOverlay, setHintOverlay, updateEdgeHints,
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
@@ -182,6 +183,7 @@ const BUTTONS = [
   [['btnMonitor'], 'toggleMonitor'],
   [['btnTurnStyle'], 'toggleTurnStyle'],
   [['btnSpread'], 'toggleSpread'],
+  [['btnPaper'], 'togglePaper'],
   [['btnBookmarks'], 'toggleBookmarkPanel'],
   [['btnBookmarkClose'], 'closeBookmarkPanel'],
   [['btnOutline'], 'toggleOutlinePanel'],

@@ -63,6 +63,7 @@ export const SHORTCUTS = [
   { key: 'r', when: NO_CTRL_ALT, action: 'cycleRotation' },
   { key: 'b', when: NO_CTRL_ALT, action: 'toggleBookmark' },
   { key: 'd', when: NO_CTRL_ALT, action: 'toggleSpread' },
+  { key: 'n', when: NO_CTRL_ALT, action: 'togglePaper' },
   { key: 'u', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['top'] },
   { key: 'm', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['middle'] },
   { key: 'l', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['bottom'] },

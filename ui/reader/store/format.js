@@ -98,6 +98,8 @@ export function normaliseData(data) {
     setOwn(data, 'recents', data.recents.filter(isRecentRecord));
   }
   if (!isPlainObject(data.settings)) setOwn(data, 'settings', {});
+  // An unknown paper would hide the system's preference behind a choice nobody made.
+  if ('paper' in data.settings && !PAPERS.includes(data.settings.paper)) delete data.settings.paper;
   // No default: absent until the first request. A value of another kind
   // would break the next append, so it goes back to absent.
   if ('langRequests' in data && !Array.isArray(data.langRequests)) delete data.langRequests;
@@ -161,6 +163,18 @@ export function restoredPosition(record, pageCount) {
 /** "curl" only when stored as exactly that; anything else turns by slide. */
 export function turnStyleSetting(settings) {
   return settings?.turnStyle === 'curl' ? 'curl' : 'slide';
+}
+
+export const PAPERS = ['day', 'night'];
+
+/**
+ * The paper in force: the stored choice when there is one, otherwise the system's dark
+ * preference, which is followed but never stored.
+ */
+export function paperSetting(settings, systemDark) {
+  const chosen = settings?.paper;
+  if (PAPERS.includes(chosen)) return chosen;
+  return systemDark ? 'night' : 'day';
 }
 
 /** Spread view is on for any true-like stored value. */

@@ -7,14 +7,18 @@
 import { els } from '../core/dom.js';
 import { sizeHostTo } from '../view/render.js';
 import { turnDurationMs } from './style.js';
+import { currentPaper } from '../view/paper.js';
 import { curlFrameGeometry, curlRadius, curlRollPosition, CURL_EDGE_LINE } from './curl-geometry.js';
 
 const SHADOW_FROM = 'rgba(60,45,25,0.30)';
 const SHADOW_TO = 'rgba(60,45,25,0)';
 const BEND_FROM = 'rgba(0,0,0,0)';
 const BEND_TO = 'rgba(0,0,0,0.16)';
-const CYLINDER_STOPS = [[0, '#b3aa99'], [0.28, '#fdfbf3'], [0.6, '#f2ecdd'], [1, '#a49b89']];
-const EDGE_COLOUR = 'rgba(90,70,40,0.35)';
+// The back of the rolled paper is the paper in force, lit from the front.
+const CYLINDER = {
+  day: { stops: [[0, '#b3aa99'], [0.28, '#fdfbf3'], [0.6, '#f2ecdd'], [1, '#a49b89']], edge: 'rgba(90,70,40,0.35)' },
+  night: { stops: [[0, '#15120e'], [0.28, '#3b342b'], [0.6, '#2e2821'], [1, '#110f0c']], edge: 'rgba(0,0,0,0.5)' },
+};
 
 /** A fresh canvas with src's bitmap and display size and a copy of its pixels; no classes. */
 export function clonePageCanvas(src) {
@@ -34,7 +38,7 @@ function horizontalGradient(ctx, x0, x1, stops) {
 }
 
 /** One frame at roll position t of the moving page img, in the overlay's device pixels. */
-export function drawCurlFrame(ctx, img, W, H, t, R) {
+export function drawCurlFrame(ctx, img, W, H, t, R, paper = 'day') {
   const g = curlFrameGeometry(W, t, R);
   ctx.clearRect(0, 0, W, H);
   if (g.shadow) {
@@ -50,9 +54,10 @@ export function drawCurlFrame(ctx, img, W, H, t, R) {
   }
   if (g.cylinder) {
     const { x, width, edges } = g.cylinder;
-    ctx.fillStyle = horizontalGradient(ctx, x, x + width, CYLINDER_STOPS);
+    const cylinder = CYLINDER[paper] ?? CYLINDER.day;
+    ctx.fillStyle = horizontalGradient(ctx, x, x + width, cylinder.stops);
     ctx.fillRect(x, 0, width, H);
-    ctx.fillStyle = EDGE_COLOUR;
+    ctx.fillStyle = cylinder.edge;
     for (const edge of edges) ctx.fillRect(edge, 0, CURL_EDGE_LINE, H);
   }
 }
@@ -89,6 +94,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   const H = overlay.height;
   const R = curlRadius(W);
   const D = turnDurationMs();
+  const paper = currentPaper();
   const T0 = performance.now();
 
   return new Promise((resolve) => {
@@ -99,7 +105,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
       }
       // A frame's timestamp may precede the moment the curl started.
       const elapsed = Math.max(0, now - T0);
-      drawCurlFrame(ctx, moving, W, H, curlRollPosition(elapsed, D, dir), R);
+      drawCurlFrame(ctx, moving, W, H, curlRollPosition(elapsed, D, dir), R, paper);
       if (elapsed < D) {
         requestAnimationFrame(frame);
         return;

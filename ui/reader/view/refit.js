@@ -37,7 +37,8 @@ function schedule(ms, work) {
   }, ms);
 }
 
-async function refitKeepingZone() {
+/** A re-fit that brings a magnified zone back at the new size (a resize, a paper change). */
+export async function refitKeepingZone() {
   const zone = state.partZoom;
   const displays = displayRequestCount();
   await refit();

@@ -10,6 +10,7 @@ import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from '../zone/dressing.js';
 import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
+import { renderPaperOptions, needsOwnRecolour, recolourToNight, paperFill, currentPaper } from './paper.js';
 import { repaintMounted, settleStageLayout } from './stage.js';
 import {
   fitScale, fitColumns, pixelRatio, renderDensity, pageCanvasGeometry, spreadCanvasGeometry,
@@ -17,8 +18,11 @@ import {
 } from './geometry.js';
 
 const PRERENDER_DELAY_MS = 60;
-const SPINE_SHADE = 'rgba(60,45,25,0.18)';
-const SPINE_CLEAR = 'rgba(60,45,25,0)';
+// On night paper the fold needs a deeper shade to read as one against the dark page.
+const SPINE = {
+  day: { shade: 'rgba(60,45,25,0.18)', clear: 'rgba(60,45,25,0)' },
+  night: { shade: 'rgba(0,0,0,0.45)', clear: 'rgba(0,0,0,0)' },
+};
 
 /** The scale every render of the present generation is made at. */
 const displayScale = () => state.baseScale * state.userZoom;
@@ -68,7 +72,10 @@ async function drawPage(doc, num, scale) {
   const density = renderDensity(shown.width, shown.height, pixelRatio(globalThis.devicePixelRatio));
   const viewport = page.getViewport({ scale: scale * density });
   const canvas = pageLayerCanvas(pageCanvasGeometry(viewport.width, viewport.height, density));
-  await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+  // The paper is read once: a switch during the render drops the result, which stays all of one paper.
+  const ownRecolour = needsOwnRecolour();
+  await page.render({ canvasContext: canvas.getContext('2d'), viewport, ...renderPaperOptions() }).promise;
+  if (ownRecolour) recolourToNight(canvas);
   return canvas;
 }
 
@@ -91,19 +98,20 @@ const cssSize = (canvas) => ({
 
 function shadeSpine(ctx, spineX, width, height) {
   const g = spineShadeWidth(width);
+  const { shade, clear } = SPINE[currentPaper()];
   const before = ctx.createLinearGradient(spineX - g, 0, spineX, 0);
-  before.addColorStop(0, SPINE_CLEAR);
-  before.addColorStop(1, SPINE_SHADE);
+  before.addColorStop(0, clear);
+  before.addColorStop(1, shade);
   ctx.fillStyle = before;
   ctx.fillRect(spineX - g, 0, g, height);
   const after = ctx.createLinearGradient(spineX, 0, spineX + g, 0);
-  after.addColorStop(0, SPINE_SHADE);
-  after.addColorStop(1, SPINE_CLEAR);
+  after.addColorStop(0, shade);
+  after.addColorStop(1, clear);
   ctx.fillStyle = after;
   ctx.fillRect(spineX, 0, g, height);
 }
 
-/** Both pages side by side on white paper, top-aligned, with the spine shaded. */
+/** Both pages side by side on the paper in force, top-aligned, with the spine shaded. */
 function composeSpread(left, right) {
   const size = spreadCanvasGeometry(cssSize(left), cssSize(right));
   // Two pages that each fit a canvas may not fit one together; then both are drawn reduced.
@@ -113,7 +121,7 @@ function composeSpread(left, right) {
   });
   const ctx = canvas.getContext('2d');
   ctx.scale(k, k);
-  ctx.fillStyle = '#fff';
+  ctx.fillStyle = paperFill();
   ctx.fillRect(0, 0, size.bitmapWidth, size.bitmapHeight);
   ctx.drawImage(left, 0, 0);
   ctx.drawImage(right, left.width, 0);

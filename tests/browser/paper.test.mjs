@@ -1,0 +1,200 @@
+// Night paper in a plain browser: the switch and its storage, the system's preference followed
+// without being stored, pages drawn light on dark by the engine, no cached day page shown in
+// night, and the contrast of every chrome text on its own surface in night.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
+
+let session;
+before(async () => { session = await launch(); });
+after(async () => { await session?.close(); });
+
+const STORE_KEY = 'tovaro:store';
+const storedPaper = (page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '{}').settings?.paper, STORE_KEY);
+/** Waits until the store holds `value` as the paper (saving is deferred a moment). */
+const waitStored = (page, value) => page.waitForFunction(([key, v]) => JSON.parse(localStorage.getItem(key) ?? '{}').settings?.paper === v, [STORE_KEY, value]);
+const rootPaper = (page) => page.evaluate(() => document.documentElement.dataset.paper);
+
+/** Luminance statistics of the shown page canvas: its mean, and the share of light and dark pixels. */
+const canvasTones = (page) => page.evaluate(() => {
+  const canvas = document.querySelector('#pageHost canvas.base');
+  const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  let sum = 0;
+  let light = 0;
+  let dark = 0;
+  const n = data.length / 4;
+  for (let i = 0; i < data.length; i += 4) {
+    const y = 0.2126 * data[i] + 0.7152 * data[i + 1] + 0.0722 * data[i + 2];
+    sum += y;
+    if (y > 170) light += 1;
+    if (y < 60) dark += 1;
+  }
+  return { mean: sum / n, light: light / n, dark: dark / n };
+});
+
+async function press(page, key) {
+  await page.keyboard.press(key);
+  await waitForSettledView(page);
+}
+
+describe('choosing the paper', () => {
+  test('N switches to night and back, each choice stored; pages are redrawn, never reused across a switch', async () => {
+    const page = await session.newPage();
+    assert.equal(await openApp(page, session, `?file=${fixture('pages-6.pdf')}`), 'done');
+    await waitForSettledView(page, { indicator: '1 / 6' });
+    assert.equal(await rootPaper(page), 'day');
+    assert.equal(await storedPaper(page), undefined);
+    const day = await canvasTones(page);
+    assert.ok(day.mean > 200, `day page is light (${day.mean})`);
+    await page.evaluate(() => { window.__dayCanvas = document.querySelector('#pageHost canvas.base'); });
+
+    await press(page, 'n');
+    assert.equal(await rootPaper(page), 'night');
+    await waitStored(page, 'night');
+    const night = await canvasTones(page);
+    // Dark paper with light ink: most of the page dark, some of it (the text) light.
+    assert.ok(night.mean < 70 && night.dark > 0.8, `night page is dark (${JSON.stringify(night)})`);
+    assert.ok(night.light > 0.001, `night ink is light (${JSON.stringify(night)})`);
+    assert.equal(await page.evaluate(() => document.querySelector('#pageHost canvas.base') === window.__dayCanvas), false);
+
+    // The neighbour rendered ahead in day paper must not come back after the switch.
+    await press(page, 'ArrowRight');
+    assert.ok((await canvasTones(page)).mean < 70, 'the next page is drawn in night too');
+    // The zone's band is a render of its own.
+    await press(page, 'u');
+    assert.ok((await canvasTones(page)).mean < 70, 'the zone is drawn in night too');
+    await press(page, 'u');
+
+    await press(page, 'N');
+    assert.equal(await rootPaper(page), 'day');
+    await waitStored(page, 'day');
+    assert.ok((await canvasTones(page)).mean > 200);
+    assert.equal(await page.getAttribute('#btnPaper', 'aria-pressed'), 'false');
+    assert.deepEqual(pageProblems(page), []);
+  });
+
+  test('the top-bar button switches like N; the stored choice wins over the system at the next start', async () => {
+    const page = await session.newPage();
+    await page.emulateMedia({ colorScheme: 'dark' });
+    assert.equal(await openApp(page, session), 'done');
+    assert.equal(await rootPaper(page), 'night');
+    await page.click('#btnPaper', { force: true });
+    await page.waitForFunction(() => document.documentElement.dataset.paper === 'day');
+    await waitStored(page, 'day');
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.boot === 'done');
+    assert.equal(await rootPaper(page), 'day');
+  });
+
+  test('a dark system preference starts in night, is followed live, and is never stored', async () => {
+    const page = await session.newPage();
+    await page.emulateMedia({ colorScheme: 'dark' });
+    assert.equal(await openApp(page, session, `?file=${fixture('one-page.pdf')}`), 'done');
+    await waitForSettledView(page);
+    assert.equal(await rootPaper(page), 'night');
+    assert.ok((await canvasTones(page)).mean < 70);
+    await page.emulateMedia({ colorScheme: 'light' });
+    await page.waitForFunction(() => document.documentElement.dataset.paper === 'day');
+    await waitForSettledView(page);
+    assert.ok((await canvasTones(page)).mean > 200, 'the open page follows the system back to day');
+    await page.evaluate(async () => (await import('/reader/store/store.js')).store.flush?.());
+    assert.equal(await storedPaper(page), undefined);
+    assert.deepEqual(pageProblems(page), []);
+  });
+});
+
+/**
+ * Runs in the page: every visible element with text of its own, with its text colour and the
+ * colour of the surface it sits on (the nearest backgrounds composited; the paper below all).
+ * Disabled controls are left out: inactive controls carry no contrast requirement.
+ */
+function chromeTexts() {
+  const parse = (c) => {
+    const m = c.match(/rgba?\(([^)]+)\)/);
+    if (!m) return null;
+    const [r, g, b, a = 1] = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
+    return { r, g, b, a };
+  };
+  const over = (top, under) => ({
+    r: top.r * top.a + under.r * (1 - top.a),
+    g: top.g * top.a + under.g * (1 - top.a),
+    b: top.b * top.a + under.b * (1 - top.a),
+    a: 1,
+  });
+  const papers = ['--paper-bg', '--paper-bg-deep'].map((name) => {
+    const probe = document.createElement('i');
+    probe.style.color = `var(${name})`;
+    document.body.append(probe);
+    const c = parse(getComputedStyle(probe).color);
+    probe.remove();
+    return c;
+  });
+  const lum = ({ r, g, b }) => {
+    const f = (v) => { const x = v / 255; return x <= 0.03928 ? x / 12.92 : ((x + 0.055) / 1.055) ** 2.4; };
+    return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+  };
+  const ratio = (a, b) => { const [hi, lo] = [lum(a), lum(b)].sort((x, y) => y - x); return (hi + 0.05) / (lo + 0.05); };
+  const found = [];
+  for (const el of document.querySelectorAll('body *')) {
+    const own = [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
+    if (!own || el.closest('[disabled], [hidden], script, style, option, canvas')) continue;
+    const rect = el.getBoundingClientRect();
+    const style = getComputedStyle(el);
+    if (!rect.width || !rect.height || style.visibility === 'hidden') continue;
+    let hidden = false;
+    for (let a = el; a; a = a.parentElement) {
+      const s = getComputedStyle(a);
+      if (s.display === 'none' || Number(s.opacity) === 0) hidden = true;
+    }
+    if (hidden) continue;
+    const layers = [];
+    for (let a = el; a; a = a.parentElement) {
+      const bg = parse(getComputedStyle(a).backgroundColor);
+      if (bg && bg.a > 0) {
+        layers.push(bg);
+        if (bg.a >= 1) break;
+      }
+    }
+    const fg = parse(style.color);
+    for (const paper of papers) {
+      let surface = paper;
+      for (const layer of layers.reverse()) surface = over(layer, surface);
+      layers.reverse();
+      const text = over(fg, surface);
+      found.push({ id: el.id || el.className || el.tagName, text: el.textContent.trim().slice(0, 30), ratio: ratio(text, surface) });
+    }
+  }
+  return found;
+}
+
+test('every chrome text meets 4.5:1 on its surface in night, in every open layer', async () => {
+  const page = await session.newPage();
+  await page.addInitScript((key) => {
+    localStorage.setItem(key, JSON.stringify({ progress: {}, recents: [], settings: { paper: 'night' }, migrated: true }));
+  }, STORE_KEY);
+  assert.equal(await openApp(page, session), 'done');
+  const failing = [];
+  const check = async (scene) => {
+    // Colours move to the night palette through the sheet's transitions; measure them at rest.
+    await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+    for (const t of await page.evaluate(chromeTexts)) {
+      if (t.ratio < 4.5) failing.push(`${scene}: ${t.id} "${t.text}" ${t.ratio.toFixed(2)}`);
+    }
+  };
+  await check('start screen');
+  await page.goto(session.url(`/index.html?file=${fixture('outline.pdf')}`));
+  await page.waitForFunction(() => document.documentElement.dataset.boot === 'done');
+  await waitForSettledView(page);
+  // Every layer of the chrome at once: each text is measured against its own surfaces.
+  await page.evaluate(() => {
+    document.getElementById('topbar').classList.add('show');
+    for (const id of ['shortcutHints', 'hintOverlay', 'bookmarkPanel', 'outlinePanel', 'jumpBox', 'langRequestBox']) {
+      document.getElementById(id).classList.remove('closed');
+    }
+    const toast = document.getElementById('toast');
+    toast.textContent = 'Night paper';
+    toast.classList.remove('fade-out');
+  });
+  await check('reading');
+  assert.deepEqual(failing, []);
+});
