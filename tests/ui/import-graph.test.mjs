@@ -31,8 +31,8 @@ export function importsOf(source, file) {
   const code = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:\\'"`])\/\/.*$/gm, '$1');
   const found = new Set();
   for (const pattern of SPECIFIERS) {
-    for (const [, spec] of code.matchAll(pattern)) {
-      if (spec.startsWith('.')) found.add(resolve(dirname(file), spec));
+    for (const [, specifier] of code.matchAll(pattern)) {
+      if (specifier.startsWith('.')) found.add(resolve(dirname(file), specifier));
     }
   }
   return [...found].filter((path) => path.startsWith(UI) && !path.includes(`${UI}/vendor/`));
