@@ -21,6 +21,7 @@ import { startDesktop, waitFor, runTool, REPO } from '../tests/app/harness.mjs';
 import { CHROMIUM, CHROMIUM_ARGS, startServer } from '../tests/browser/harness.mjs';
 import { makeBenchDocuments, OUT } from './fixtures.mjs';
 import { processTree } from './proc-tree.mjs';
+import { median } from './stats.mjs';
 
 const RUNS = Number(process.argv[2]) || 5;
 const SECTIONS = process.argv.slice(3);
@@ -35,12 +36,6 @@ const CPU_RENDERING = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
 const LANGUAGE_LINE = /leafmere: language/;
 const BOOT_LINE = /leafmere: boot done/;
 
-const median = (values) => {
-  const sorted = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
-  if (!sorted.length) return null;
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 
 // --- /proc -------------------------------------------------------------------------------
 

@@ -24,6 +24,7 @@ import { startDesktop, waitFor, runTool, REPO } from '../tests/app/harness.mjs';
 import { textDocument } from '../tests/fixtures/pdf-builders.mjs';
 import { OUT } from './fixtures.mjs';
 import { processTree } from './proc-tree.mjs';
+import { median } from './stats.mjs';
 
 const ROUNDS = Number(process.argv[2]) || 3;
 const SECTIONS = process.argv.slice(3);
@@ -36,12 +37,6 @@ const MANUAL = join(OUT, 'manual-113.pdf');
 const APP_ENV = { LANG: 'en_US.UTF-8', LANGUAGE: 'en' };
 const BOOT_LINE = /leafmere: boot done/;
 
-const median = (values) => {
-  const sorted = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
-  if (!sorted.length) return null;
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 const progress = (text) => process.stderr.write(`peers: ${text} (load ${loadavg()[0].toFixed(1)})\n`);
 
 // --- processes ---------------------------------------------------------------------------
