@@ -39,7 +39,8 @@ export function engineRecolours() {
   engineCanRecolour = false;
   try {
     const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
-    svg.setAttribute('style', 'position:absolute;width:0;height:0');
+    // Styled through the object model: the content policy refuses style attributes.
+    Object.assign(svg.style, { position: 'absolute', width: '0', height: '0' });
     svg.innerHTML = '<filter id="paper-probe"><feColorMatrix type="matrix" values="-1 0 0 0 1 0 -1 0 0 1 0 0 -1 0 1 0 0 0 1 0"/></filter>';
     document.body.append(svg);
     const canvas = document.createElement('canvas');
