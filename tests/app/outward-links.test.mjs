@@ -32,10 +32,10 @@ test('a language request goes to the mail program and the tip page to the browse
   await waitFor(() => opened().includes(mail), { timeout: 20000, what: `the mail program given ${mail}` });
   await waitFor(() => desk.readDataJson()?.langRequests?.[0]?.lang === 'Thai', { timeout: 20000, what: 'the request stored' });
 
-  // The dialog closed and the focus left it; the support button of the top bar is six stops on:
-  // the selector, the request button, the turn style, the spread and the rotation buttons (the
-  // display button is hidden, the document buttons disabled).
-  for (let i = 0; i < 6; i += 1) await desk.key('Tab');
+  // The dialog closed and the focus left it; the support button of the top bar is seven stops on:
+  // the selector, the request button, the turn style, the spread, the paper and the rotation
+  // buttons (the display button is hidden, the document buttons disabled).
+  for (let i = 0; i < 7; i += 1) await desk.key('Tab');
   await desk.key('Return');
   await waitFor(() => opened().includes(SUPPORT_URL), { timeout: 20000, what: 'the browser given the tip page' });
 
