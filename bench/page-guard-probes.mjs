@@ -36,6 +36,18 @@ async function outside() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+/**
+ * A file that passes the PDF test at `size` bytes without writing them: the header, then a hole.
+ * Only the byte routes' memory is probed, so it need not parse.
+ */
+function sparsePdf(path, size) {
+  const fd = openSync(path, 'w');
+  writeSync(fd, '%PDF-1.7\n');
+  ftruncateSync(fd, size);
+  closeSync(fd);
+  return path;
+}
+
 async function pageProbes() {
   const desk = await startDesktop();
   const out = await outside();
@@ -97,11 +109,7 @@ async function pageProbes() {
     row('read_pdf_bytes of a 16 MB file: host peak (from RSS) / time', `${mb(status(pid, 'VmHWM'))} (from ${mb(base)}) / ${bytes.ms} ms, answer ${bytes.answer}`);
 
     // 40 concurrent 32 MiB chunks through the app scheme.
-    const pdf40 = join(desk.root, 'forty.pdf');
-    const fd = openSync(pdf40, 'w');
-    writeSync(fd, '%PDF-1.7\n');
-    ftruncateSync(fd, 40 * 1024 * 1024);
-    closeSync(fd);
+    const pdf40 = sparsePdf(join(desk.root, 'forty.pdf'), 40 * 1024 * 1024);
     resetPeak(pid);
     const chunks = await app.evaluate(`
       const one = () => fetch('app://main/__bridge/read_pdf_chunk', { method: 'POST', body: JSON.stringify({ path: ${JSON.stringify(pdf40)}, offset: 0, len: 33554432 }) })
@@ -115,11 +123,7 @@ async function pageProbes() {
     row('40 concurrent 32 MiB chunk requests (app scheme): host peak / answers', `${mb(status(pid, 'VmHWM'))} / ${JSON.stringify(chunks)}`);
 
     // Two asset requests for a 1 GB file that the page never reads.
-    const pdf1g = join(desk.root, 'huge.pdf');
-    const fd2 = openSync(pdf1g, 'w');
-    writeSync(fd2, '%PDF-1.7\n');
-    ftruncateSync(fd2, 1024 * 1024 * 1024);
-    closeSync(fd2);
+    const pdf1g = sparsePdf(join(desk.root, 'huge.pdf'), 1024 * 1024 * 1024);
     resetPeak(pid);
     const web = (await import('../tests/app/page-driver.mjs')).webProcessOf(pid);
     if (web) resetPeak(web);

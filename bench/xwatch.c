@@ -175,7 +175,9 @@ static Window wait_window(Display* d, const char* title, double timeout_ms) {
   return w;
 }
 
-static int watch_paint(Display* d, const char* title, double timeout_ms) {
+// Polls the window named `title` until `shown` says its picture is there, then prints the time.
+static int watch_until(Display* d, const char* title, double timeout_ms, int (*shown)(Display*, Window),
+                       int poll_ms, const char* never) {
   double end = now_ms(CLOCK_MONOTONIC) + timeout_ms;
   Window w = wait_window(d, title, timeout_ms);
   if (!w) {
@@ -183,40 +185,34 @@ static int watch_paint(Display* d, const char* title, double timeout_ms) {
     return 2;
   }
   for (;;) {
-    int uniform = 1;
-    if (picture_hash(d, w, 0, 1, &uniform) && !uniform) {
+    if (shown(d, w)) {
       printf("%.1f\n", now_ms(CLOCK_REALTIME));
       return 0;
     }
     if (now_ms(CLOCK_MONOTONIC) > end) {
-      fprintf(stderr, "xwatch: the window stayed blank\n");
+      fprintf(stderr, "xwatch: %s\n", never);
       return 2;
     }
-    sleep_ms(1);
+    sleep_ms(poll_ms);
   }
+}
+
+static int painted(Display* d, Window w) {
+  int uniform = 1;
+  return picture_hash(d, w, 0, 1, &uniform) && !uniform;
 }
 
 // A page is on screen once this share of the window's middle band is white paper.
 #define PAGE_WHITE_SHARE 0.12
 
+static int page_shown(Display* d, Window w) { return white_share(d, w, 0.4, 0.6) >= PAGE_WHITE_SHARE; }
+
+static int watch_paint(Display* d, const char* title, double timeout_ms) {
+  return watch_until(d, title, timeout_ms, painted, 1, "the window stayed blank");
+}
+
 static int watch_page(Display* d, const char* title, double timeout_ms) {
-  double end = now_ms(CLOCK_MONOTONIC) + timeout_ms;
-  Window w = wait_window(d, title, timeout_ms);
-  if (!w) {
-    fprintf(stderr, "xwatch: no window\n");
-    return 2;
-  }
-  for (;;) {
-    if (white_share(d, w, 0.4, 0.6) >= PAGE_WHITE_SHARE) {
-      printf("%.1f\n", now_ms(CLOCK_REALTIME));
-      return 0;
-    }
-    if (now_ms(CLOCK_MONOTONIC) > end) {
-      fprintf(stderr, "xwatch: no page shown\n");
-      return 2;
-    }
-    sleep_ms(2);
-  }
+  return watch_until(d, title, timeout_ms, page_shown, 2, "no page shown");
 }
 
 // The band of the window watched for a turn: below the toasts near the top and above the page
