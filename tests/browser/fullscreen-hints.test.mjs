@@ -161,6 +161,15 @@ test('the cheat sheet swallows clicks and edge movement; Escape closes it; home 
 
   await page.keyboard.press('Escape');
   assert.equal((await hints(page)).sheet, false);
+  // Opened and hit in one task, before any frame: the sheet takes the pointer at once.
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('hintOverlay')).visibility === 'hidden');
+  assert.equal(await page.evaluate(async () => {
+    const { setHintOverlay } = await import('/reader/chrome/hints.js');
+    setHintOverlay(true);
+    const hit = Boolean(document.elementFromPoint(1060, 400)?.closest('#hintOverlay'));
+    setHintOverlay(false);
+    return hit;
+  }), true);
   await page.mouse.click(1060, 400);
   await page.waitForFunction(() => document.getElementById('pageIndicator').textContent === '2 / 12');
 
