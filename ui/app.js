@@ -18,6 +18,9 @@ import { updateRibbon, renderBookmarkPanel } from './reader/panels/bookmarks.js'
 import { recordOpened, removeRecent, renderRecents } from './reader/recents/recents.js';
 import { refreshDynamicLabels } from './reader/i18n/labels.js';
 import { openJumpBox } from './reader/panels/jump.js';
+import { mountTextLayers, removeTextLayers } from './reader/text/text-layer.js';
+import { attachFindBox, closeFindBox, dropStaleResults } from './reader/text/find.js';
+import { forgetPageTexts } from './reader/text/page-texts.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -26,11 +29,18 @@ import { openJumpBox } from './reader/panels/jump.js';
 function bindEvents() {
   // A view is on screen (a direct display, the end of a turn, a zone or the whole page again).
   on('view-shown', updateRibbon);
+  on('view-shown', dropStaleResults);
+  on('view-shown', mountTextLayers);
+  // A turn moves the page: the text over it goes until the turn's view is shown.
+  on('turn-started', removeTextLayers);
   // A document opened by its path, or a path that could not be opened.
   on('path-opened', recordOpened);
   on('path-failed', ({ path }) => removeRecent(path));
   // The start screen is back.
   on('went-home', renderRecents);
+  on('went-home', closeFindBox);
+  on('went-home', removeTextLayers);
+  on('went-home', forgetPageTexts);
   // The user chose another language: every text drawn from the reader's state again; with a
   // document open the jump box opens with its page count in the new language (the focus stays
   // where it was).
@@ -48,6 +58,7 @@ attachLaunchListener();
 attachInput();
 attachDropListeners();
 attachStageClicks();
+attachFindBox();
 attachRefit();
 watchTopbarHeight();
 

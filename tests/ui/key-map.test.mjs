@@ -46,7 +46,10 @@ test('shortcut table while reading', () => {
     ['f', {}, ['toggleFullscreen']],
     ['F', { shiftKey: true }, ['toggleFullscreen']],
     ['f', { metaKey: true }, null],
-    ['f', { ctrlKey: true }, null],
+    ['f', { ctrlKey: true }, ['openFindBox']],
+    ['F3', {}, ['findStep', 1]],
+    ['F3', { shiftKey: true }, ['findStep', -1]],
+    ['F3', { ctrlKey: true }, null],
     ['r', { metaKey: true }, ['cycleRotation']],
     ['r', { ctrlKey: true }, null],
     ['B', {}, ['toggleBookmark']],
@@ -81,15 +84,29 @@ test('with no document only the start-screen shortcuts reach actions; Space and 
   assert.equal(act('1', { ctrlKey: true }), 'moveToPrimaryMonitor');
   assert.equal(act('2', { ctrlKey: true }), 'moveToSecondaryMonitor');
   assert.equal(act(' '), null);
+  assert.equal(act('f', { ctrlKey: true }), null);
+  assert.equal(act('F3'), null);
   assert.equal(act('Escape'), null);
   assert.equal(act('ArrowRight'), null);
 });
 
-test('text fields keep their keys except Enter and Escape', () => {
-  const inField = (field, k) => {
-    const hit = shortcutFor(key(k), { docOpen: true, field });
-    return hit && [hit.action, hit.prevent];
+test('text fields keep their keys except Enter and Escape (and in the find field F3 and Ctrl+F)', () => {
+  const inField = (field, k, mods) => {
+    const hit = shortcutFor(key(k, mods), { docOpen: true, field });
+    return hit && [hit.action, ...hit.args, hit.prevent];
   };
+  const findCases = [
+    ['Enter', {}, ['findStep', 1, true]],
+    ['Enter', { shiftKey: true }, ['findStep', -1, true]],
+    ['F3', {}, ['findStep', 1, true]],
+    ['F3', { shiftKey: true }, ['findStep', -1, true]],
+    ['Escape', {}, ['closeFindBox', true]],
+    ['F', { ctrlKey: true, shiftKey: true }, ['openFindBox', true]],
+    // Typed letters, Space and the page keys are the field's own.
+    ['f', {}, null], ['n', {}, null], [' ', {}, null], ['ArrowRight', {}, null], ['Home', {}, null],
+  ];
+  for (const [k, mods, want] of findCases) assert.deepEqual(inField('findInput', k, mods), want, `${k} ${JSON.stringify(mods)}`);
+  assert.equal(pageKeyAction(key('ArrowRight'), { docOpen: true, field: 'findInput' }), null);
   assert.deepEqual(inField('langRequestInput', 'Enter'), ['sendLangRequest', true]);
   assert.deepEqual(inField('langRequestInput', 'Escape'), ['closeLangRequestBox', false]);
   assert.deepEqual(inField('langRequestNote', 'Escape'), ['closeLangRequestBox', false]);
@@ -108,10 +125,11 @@ test('text fields keep their keys except Enter and Escape', () => {
 });
 
 test('Escape closes the first thing open, then leaves full screen or goes home', () => {
-  const all = { hintOpen: true, partZoom: 'top', langBoxOpen: true, panelOpen: true, hosted: true };
-  assert.equal(escapeStep(all), 'closeHintOverlay');
-  assert.equal(escapeStep({ ...all, hintOpen: false }), 'clearPartZoom');
-  assert.equal(escapeStep({ ...all, hintOpen: false, partZoom: null }), 'closeLangRequestBox');
+  const all = { findOpen: true, hintOpen: true, partZoom: 'top', langBoxOpen: true, panelOpen: true, hosted: true };
+  assert.equal(escapeStep(all), 'closeFindBox');
+  assert.equal(escapeStep({ ...all, findOpen: false }), 'closeHintOverlay');
+  assert.equal(escapeStep({ ...all, findOpen: false, hintOpen: false }), 'clearPartZoom');
+  assert.equal(escapeStep({ ...all, findOpen: false, hintOpen: false, partZoom: null }), 'closeLangRequestBox');
   assert.equal(escapeStep({ hintOpen: false, partZoom: null, langBoxOpen: false, panelOpen: true, hosted: true }), 'closePanels');
   assert.equal(escapeStep({ hosted: true }), 'hostEscape');
   assert.equal(escapeStep({ hosted: false }), 'browserEscape');

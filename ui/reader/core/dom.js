@@ -9,7 +9,8 @@ export const ELEMENT_IDS = Object.freeze([
   'topbar', 'stage', 'pageHost', 'startScreen', 'pageIndicator', 'outlinePanel', 'outlineList',
   'bookmarkPanel', 'bookmarkList', 'jumpBox', 'jumpInput', 'jumpTotal', 'toast', 'dropMask',
   'fileInput', 'docTitle', 'recentList', 'langSelect', 'langRequestBox', 'langRequestInput',
-  'langRequestNote', 'shortcutHints', 'edgeHintLeft', 'edgeHintRight', 'hintOverlay',
+  'langRequestNote', 'shortcutHints', 'edgeHintLeft', 'edgeHintRight', 'hintOverlay', 'findBox',
+  'findInput',
 ]);
 
 /** The element references, filled once by bindElements(); a missing element is null. */

@@ -24,6 +24,7 @@ import { toggleHintOverlay, setHintOverlay, updateEdgeHints } from '../chrome/hi
 import { setFullscreen, toggleFullscreen, isBrowserNativeFullscreen } from '../chrome/fullscreen.js';
 import { moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor } from '../chrome/displays.js';
 import { closeLangRequestBox, sendLangRequest } from '../i18n/lang-request-box.js';
+import { openFindBox, closeFindBox, findStep } from '../text/find.js';
 import {
   pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
@@ -42,7 +43,7 @@ export const commands = {
   toggleHintOverlay, setHintOverlay, updateEdgeHints,
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
-  closeLangRequestBox, sendLangRequest,
+  closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */
@@ -126,6 +127,7 @@ async function hostEscape() {
 /** Escape while reading: each press does the first step that applies. */
 function escapeCascade(e) {
   const step = escapeStep({
+    findOpen: isOpen(els.findBox),
     hintOpen: isOpen(els.hintOverlay),
     partZoom: state.partZoom,
     langBoxOpen: isOpen(els.langRequestBox),
@@ -133,6 +135,7 @@ function escapeCascade(e) {
     hosted: IS_HOSTED,
   });
   switch (step) {
+    case 'closeFindBox': run('closeFindBox'); break;
     case 'closeHintOverlay': run('setHintOverlay', false); break;
     case 'clearPartZoom': run('clearPartZoom', true); break;
     case 'closeLangRequestBox': run('closeLangRequestBox'); break;
@@ -192,6 +195,9 @@ const BUTTONS = [
   [['btnZoomReset'], 'setZoom', 1],
   [['btnLangRequestSubmit'], 'sendLangRequest'],
   [['btnLangRequestClose'], 'closeLangRequestBox'],
+  [['findPrev'], 'findStep', -1],
+  [['findNext'], 'findStep', 1],
+  [['findClose'], 'closeFindBox'],
 ];
 
 function wireButtons() {

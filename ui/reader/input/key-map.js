@@ -10,8 +10,8 @@ export const TOPBAR_REVEAL_Y = 56;
 export const TOPBAR_HIDE_Y = 90;
 export const EXITED_FULLSCREEN_TOAST_MS = 2200;
 
-/** The three text fields that keep their own keys. */
-export const TEXT_FIELDS = ['jumpInput', 'langRequestInput', 'langRequestNote'];
+/** The text fields that keep their own keys. */
+export const TEXT_FIELDS = ['jumpInput', 'langRequestInput', 'langRequestNote', 'findInput'];
 
 // Page keys match the key value or the physical key, so a layout that moves the
 // arrows still turns pages.
@@ -47,6 +47,7 @@ const CTRL = (e) => e.ctrlKey;
 const NO_CTRL_ALT_META = (e) => !e.ctrlKey && !e.altKey && !e.metaKey;
 const NO_CTRL_ALT = (e) => !e.ctrlKey && !e.altKey;
 const NO_CTRL_ALT_SHIFT = (e) => !e.ctrlKey && !e.altKey && !e.shiftKey;
+const SHIFT_ONLY = (e) => e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey;
 
 /**
  * The shortcut rows outside the text fields, in the order they are tried. Letters
@@ -56,6 +57,9 @@ const NO_CTRL_ALT_SHIFT = (e) => !e.ctrlKey && !e.altKey && !e.shiftKey;
 export const SHORTCUTS = [
   { key: 'o', when: CTRL, action: 'pickAndOpen' },
   { key: 'g', when: CTRL, action: 'openJumpBox', args: [true] },
+  { key: 'f', when: CTRL, needsDoc: true, action: 'openFindBox' },
+  { key: 'F3', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'findStep', args: [1] },
+  { key: 'F3', when: SHIFT_ONLY, needsDoc: true, action: 'findStep', args: [-1] },
   { key: '0', when: CTRL, action: 'setZoom', args: [1] },
   { key: '1', when: CTRL, action: 'moveToPrimaryMonitor' },
   { key: '2', when: CTRL, action: 'moveToSecondaryMonitor' },
@@ -70,12 +74,27 @@ export const SHORTCUTS = [
   { key: ' ', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'toggleHintOverlay' },
 ];
 
-// Keys typed into a text field: only Enter and Escape mean something there.
+// Keys typed into a text field: only these mean something there; every other key is the field's.
+// A key's entry may depend on the modifiers held (a function of the event).
+const findStepKey = (e) => ({ action: 'findStep', args: [e.shiftKey ? -1 : 1], prevent: true });
 const FIELD_KEYS = {
   langRequestInput: { Enter: { action: 'sendLangRequest', prevent: true }, Escape: { action: 'closeLangRequestBox' } },
   langRequestNote: { Escape: { action: 'closeLangRequestBox' } },
   jumpInput: { Enter: { action: 'jumpFromInput' }, Escape: { action: 'closeJumpBox' } },
+  findInput: {
+    Enter: findStepKey,
+    F3: findStepKey,
+    Escape: { action: 'closeFindBox', prevent: true },
+    // Ctrl+F in the field selects its text again instead of opening the browser's own find.
+    f: (e) => (e.ctrlKey ? { action: 'openFindBox', prevent: true } : null),
+  },
 };
+
+function fieldKey(field, e) {
+  const key = typeof e.key === 'string' && e.key.length === 1 ? e.key.toLowerCase() : e.key;
+  const entry = FIELD_KEYS[field]?.[key];
+  return typeof entry === 'function' ? entry(e) : entry ?? null;
+}
 
 /**
  * The document-level shortcut for one key press: { action, args, prevent } or null
@@ -87,7 +106,7 @@ export function shortcutFor(e, { docOpen, field }) {
     // A key the input method is still composing with (Enter that commits a pinyin syllable,
     // Escape that drops it) belongs to the input method, not to the box.
     if (e.isComposing || e.keyCode === 229) return null;
-    const hit = FIELD_KEYS[field]?.[e.key];
+    const hit = fieldKey(field, e);
     return hit ? { args: [], prevent: false, ...hit } : null;
   }
   const key = typeof e.key === 'string' && e.key.length === 1 ? e.key.toLowerCase() : e.key;
@@ -103,10 +122,11 @@ export function shortcutFor(e, { docOpen, field }) {
 
 /**
  * The one step a press of Escape takes while reading, first that applies:
- * "closeHintOverlay", "clearPartZoom", "closeLangRequestBox", "closePanels",
+ * "closeFindBox", "closeHintOverlay", "clearPartZoom", "closeLangRequestBox", "closePanels",
  * then leaving full screen or going home ("hostEscape" / "browserEscape").
  */
-export function escapeStep({ hintOpen, partZoom, langBoxOpen, panelOpen, hosted }) {
+export function escapeStep({ findOpen, hintOpen, partZoom, langBoxOpen, panelOpen, hosted }) {
+  if (findOpen) return 'closeFindBox';
   if (hintOpen) return 'closeHintOverlay';
   if (partZoom) return 'clearPartZoom';
   if (langBoxOpen) return 'closeLangRequestBox';

@@ -59,6 +59,8 @@ export async function turnPage(dir) {
     return;
   }
 
+  // The text over the page stays behind while the page moves; the view shown at the end has its own.
+  emit('turn-started');
   // Zone zoom is left only once the turn is certain, so an abandoned turn leaves the
   // magnified zone both shown and in force. The turn then starts from the whole page.
   undressForTurn(state.partZoomBaseCanvas);

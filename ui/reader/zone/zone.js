@@ -23,6 +23,7 @@ import {
 } from './geometry.js';
 import { settleStageLayout } from '../view/stage.js';
 import { cleanupPartZoomDom, mountPageAtRest, mountPartZoom as dressHost } from './dressing.js';
+import { notePress, endsTextSelection, onPageText, DOUBLE_CLICK_MS } from '../text/click-guard.js';
 
 /** The size a zone section may take: the stage's inner size less the seams. */
 export function partStageSize() {
@@ -195,9 +196,15 @@ export function pageClickYFraction(e) {
 
 const logFailure = (label) => (err) => console.error(label, err);
 
-/** A click in the reading area: side zones turn, a click on the page picks its zone. */
+// A click on text waiting to see whether a second one follows.
+let pendingTextClick = null;
+
+/**
+ * A click in the reading area: side zones turn, a click on the page picks its zone. A drag that
+ * selected text does neither, and a click on text first waits to be sure it is no double click.
+ */
 export function onStageClick(e) {
-  if (!state.pdfDoc) return;
+  if (!state.pdfDoc || endsTextSelection(e)) return;
   const dir = sideZoneTurn(logicalXFraction(e));
   if (dir) {
     turnPage(dir).catch(logFailure('turnPage failed'));
@@ -205,7 +212,19 @@ export function onStageClick(e) {
   }
   if (state.rotation !== 0 || spreadActive() || !clickOnPage(e)) return;
   const zone = state.partZoom ?? pageClickZone(pageClickYFraction(e));
-  togglePartZoom(zone).catch(logFailure('togglePartZoom failed'));
+  const magnify = () => togglePartZoom(zone).catch(logFailure('togglePartZoom failed'));
+  if (!onPageText(e)) {
+    magnify();
+    return;
+  }
+  clearTimeout(pendingTextClick);
+  pendingTextClick = null;
+  if (e.detail > 1) return;
+  const page = state.currentPage;
+  pendingTextClick = setTimeout(() => {
+    pendingTextClick = null;
+    if (state.currentPage === page && !state.animating) magnify();
+  }, DOUBLE_CLICK_MS);
 }
 
 /**
@@ -213,5 +232,6 @@ export function onStageClick(e) {
  * press in the stage focuses it; the input map attaches that.)
  */
 export function attachStageClicks() {
+  els.stage?.addEventListener('mousedown', notePress);
   els.stage?.addEventListener('click', onStageClick);
 }

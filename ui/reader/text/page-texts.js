@@ -1,0 +1,44 @@
+// The folded text of every page of the open document, extracted in the engine's worker the first
+// time a search needs it and kept while that document stays open: a second search reads memory
+// only. Only the folded strings are kept (about two bytes a character); the item map a highlight
+// needs is made again for the few pages on screen.
+
+import { searchTextOf } from './normalize.js';
+
+// One document at a time: opening another lets the previous texts go.
+let kept = { doc: null, texts: [], chars: 0 };
+
+function keptFor(doc) {
+  if (kept.doc !== doc) kept = { doc, texts: new Array(doc.numPages), chars: 0 };
+  return kept;
+}
+
+/** A page's text content, asked the same way for the text layer and for find, so both see the same items. */
+export const pageTextContent = (page) => page.getTextContent();
+
+/** The folded text of page `num` of doc; an unreadable page reads as empty. */
+export async function pageSearchText(doc, num) {
+  const slot = keptFor(doc);
+  const have = slot.texts[num - 1];
+  if (have !== undefined) return have;
+  let text = '';
+  try {
+    ({ text } = searchTextOf((await pageTextContent(await doc.getPage(num))).items));
+  } catch (err) {
+    console.warn('page text failed', num, err);
+  }
+  // A document replaced meanwhile keeps nothing of this one.
+  if (kept === slot && slot.texts[num - 1] === undefined) {
+    slot.texts[num - 1] = text;
+    slot.chars += text.length;
+  }
+  return text;
+}
+
+/** How many characters are kept for doc (what the extracted text costs, at two bytes each). */
+export const keptTextChars = (doc) => (kept.doc === doc ? kept.chars : 0);
+
+/** Lets the kept texts go (the document was closed). */
+export function forgetPageTexts() {
+  kept = { doc: null, texts: [], chars: 0 };
+}
