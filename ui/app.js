@@ -21,6 +21,7 @@ import { openJumpBox } from './reader/panels/jump.js';
 import { mountTextLayers, removeTextLayers } from './reader/text/text-layer.js';
 import { attachFindBox, closeFindBox, dropStaleResults } from './reader/text/find.js';
 import { forgetPageTexts } from './reader/text/page-texts.js';
+import { attachTextSelection } from './reader/text/selection.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -59,6 +60,7 @@ attachInput();
 attachDropListeners();
 attachStageClicks();
 attachFindBox();
+attachTextSelection();
 attachRefit();
 watchTopbarHeight();
 

@@ -131,6 +131,7 @@ export function closeFindBox() {
   refreshHighlights();
   showProgress(0, false);
   showCount();
+  input().blur();
   focusReader();
 }
 

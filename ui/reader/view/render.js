@@ -180,9 +180,13 @@ export function prerenderNeighbors() {
   }, PRERENDER_DELAY_MS);
 }
 
-/** Gives the stage keyboard focus without scrolling it, when a document is open. */
+/**
+ * Gives the stage keyboard focus without scrolling it, when a document is open; the find box
+ * keeps it while the reader shows its matches.
+ */
 export function focusReader() {
-  if (state.pdfDoc) els.stage?.focus({ preventScroll: true });
+  if (!state.pdfDoc || els.findBox?.contains(document.activeElement)) return;
+  els.stage?.focus({ preventScroll: true });
 }
 
 // Views requested so far: direct displays and turns alike, each taking the next number. The one
