@@ -1,0 +1,61 @@
+// Find and copy in the real window: Ctrl+F, a word and Enter turn WebKitGTK's page to the match,
+// and text dragged over with the real pointer and copied with Ctrl+C reaches the desktop's
+// clipboard.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { basename, join } from 'node:path';
+import { statSync } from 'node:fs';
+import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
+import { launchDriven } from './page-driver.mjs';
+import { FIND_LAYOUT } from '../fixtures/text-builders.mjs';
+
+const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
+const FIND_LINKS = join(REPO, 'tests', 'fixtures', 'out', 'find-links.pdf');
+
+test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line copied with Ctrl+C is on the clipboard', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const app = launchDriven(desk, [FIND_LINKS]);
+  const win = await desk.waitForWindow();
+  await app.waitForConsole(BOOT_DONE);
+  const shown = () => app.evaluate(`return [document.getElementById('pageIndicator').textContent,
+    document.getElementById('findCount').textContent, document.querySelectorAll('#pageHost .textLayer span').length > 0];`);
+  await waitFor(async () => (await shown())[2], { what: 'the text layer of page 1' });
+
+  await desk.keyToWindow(win, 'ctrl+f');
+  const typed = await runTool('xdotool', ['type', '--delay', '60', 'lighthouse'], desk.env);
+  assert.equal(typed.code, 0, typed.stderr);
+  await waitFor(async () => (await shown())[1] === '1 / 3', { what: 'the first match current' });
+  await desk.keyToWindow(win, 'Return');
+  await desk.keyToWindow(win, 'Return');
+  await waitFor(async () => (await shown())[1] === '3 / 3', { what: 'the third match current' });
+  const key = `${basename(FIND_LINKS)}|${statSync(FIND_LINKS).size}`;
+  await waitFor(() => desk.readDataJson()?.progress?.[key]?.page === 11, { what: 'page 11 shown and saved' });
+  assert.equal((await shown())[0], '11 / 12');
+  await desk.keyToWindow(win, 'Escape');
+  await waitFor(() => app.evaluate("return document.getElementById('findBox').classList.contains('closed');"), { what: 'the box closed' });
+
+  await desk.keyToWindow(win, 'Home');
+  await waitFor(async () => { const [page, , text] = await shown(); return page === '1 / 12' && text; }, { what: 'page 1 with its text' });
+  const line = FIND_LAYOUT.selectLine.text;
+  const span = await app.evaluate(`const span = [...document.querySelectorAll('#pageHost .textLayer span')]
+    .find((el) => el.textContent === ${JSON.stringify(line)});
+    const r = span.getBoundingClientRect();
+    return { left: r.left, right: r.right, middle: r.top + r.height / 2 };`);
+  const origin = await desk.windowGeometry(win);
+  const y = Math.round(origin.y + span.middle);
+  const xdo = (...args) => runTool('xdotool', args, desk.env);
+  await xdo('mousemove', String(Math.round(origin.x + span.left + 2)), String(y));
+  await xdo('mousedown', '1');
+  for (const f of [0.25, 0.5, 0.75, 1]) {
+    await xdo('mousemove', String(Math.round(origin.x + span.left + 2 + f * (span.right - span.left + 60))), String(y));
+  }
+  await xdo('mouseup', '1');
+  await waitFor(async () => (await app.evaluate('return getSelection().toString();')).trim() === line, { what: 'the line selected' });
+  await desk.keyToWindow(win, 'ctrl+c');
+  const clipboard = async () => (await runTool('xclip', ['-o', '-selection', 'clipboard'], desk.env)).stdout;
+  await waitFor(async () => (await clipboard()).trim() === line, { what: 'the line on the clipboard' });
+  // The drag neither turned the page nor magnified a band.
+  assert.equal((await shown())[0], '1 / 12');
+  assert.equal(await app.evaluate("return document.getElementById('pageHost').className;"), '');
+});
