@@ -1,20 +1,22 @@
-// Find and copy in the real window: Ctrl+F, a word and Enter turn WebKitGTK's page to the match,
-// and text dragged over with the real pointer and copied with Ctrl+C reaches the desktop's
-// clipboard.
+// Find, copy and links in the real window: Ctrl+F, a word and Enter turn WebKitGTK's page to the
+// match; text dragged over with the real pointer and copied with Ctrl+C reaches the desktop's
+// clipboard; a click on a web link hands its address to the desktop's browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { basename, join } from 'node:path';
 import { statSync } from 'node:fs';
 import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
 import { launchDriven } from './page-driver.mjs';
+import { registerUrlHandler } from './url-handler.mjs';
 import { FIND_LAYOUT } from '../fixtures/text-builders.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const FIND_LINKS = join(REPO, 'tests', 'fixtures', 'out', 'find-links.pdf');
 
-test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line copied with Ctrl+C is on the clipboard', async (t) => {
+test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line copied with Ctrl+C is on the clipboard; a web link goes to the browser', async (t) => {
   const desk = await startDesktop();
   t.after(() => desk.stop());
+  const opened = registerUrlHandler(desk, ['https']);
   const app = launchDriven(desk, [FIND_LINKS]);
   const win = await desk.waitForWindow();
   await app.waitForConsole(BOOT_DONE);
@@ -58,4 +60,12 @@ test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line 
   // The drag neither turned the page nor magnified a band.
   assert.equal((await shown())[0], '1 / 12');
   assert.equal(await app.evaluate("return document.getElementById('pageHost').className;"), '');
+
+  const { url } = FIND_LAYOUT.links.web;
+  const link = await app.evaluate(`const r = document.querySelector('.pdf-link[title="${url}"]').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+  await xdo('mousemove', String(Math.round(origin.x + link.x)), String(Math.round(origin.y + link.y)));
+  await xdo('click', '1');
+  await waitFor(() => opened().includes(url), { what: 'the browser given the link' });
+  assert.equal((await shown())[0], '1 / 12');
 });
