@@ -81,7 +81,7 @@ test('a search goes through every page in order, asks ahead, and stops when canc
   assert.equal(whole, true);
   assert.deepEqual(hits, [[1, [0]], [3, [0, 11]]]);
   assert.deepEqual(progress, ['1/5', '2/5', '3/5', '4/5', '5/5']);
-  // Every page is asked for before the first answer is read: the worker never idles.
+  // Pages are asked for ahead of the one read: the worker never idles.
   assert.deepEqual(asked.slice(0, 5), [1, 2, 3, 4, 5]);
 
   let stop = false;

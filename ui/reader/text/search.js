@@ -5,7 +5,7 @@
 import { matchStarts } from './normalize.js';
 import { pageSearchText } from './page-texts.js';
 
-const PAGES_AHEAD = 6;
+const PAGES_AHEAD = 16;
 
 /**
  * Searches doc for the folded `query`. Calls onPage(num, starts) for every page with matches
