@@ -189,7 +189,7 @@ test('clicks still do what they did: a side zone turns, a click on the page (tex
   await page.waitForFunction(() => document.getElementById('pageHost').classList.contains('part-top'));
 });
 
-test('text layers follow the view: both pages of a spread, none while a turn moves the page', async () => {
+test('text layers follow the view: both pages of a spread, none while a turn moves the page, turned with the page', async () => {
   const page = await reading();
   await page.keyboard.press('d');
   await page.waitForFunction(() => document.querySelectorAll('#pageHost > .page-text').length === 1
@@ -211,4 +211,15 @@ test('text layers follow the view: both pages of a spread, none while a turn mov
   });
   assert.equal(during, 0);
   await page.waitForFunction(() => document.querySelectorAll('#pageHost > .page-text').length === 2);
+  // Turned upright for portrait reading: one page, its text laid over it, turned with it.
+  await page.keyboard.press('r');
+  await page.waitForFunction(() => document.body.classList.contains('rot90')
+    && document.querySelectorAll('#pageHost > .page-text').length === 1
+    && !document.querySelector('#pageHost > canvas:not(.base)'));
+  const [text, base] = await page.evaluate(() => ['#pageHost > .page-text', '#pageHost > canvas.base']
+    .map((selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height].map(Math.round);
+    }));
+  assert.deepEqual(text, base);
 });
