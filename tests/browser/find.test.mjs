@@ -140,20 +140,16 @@ test('links: inside the document, to a named place, outward through a new window
   const cursor = await page.evaluate(() => getComputedStyle(document.querySelector('.pdf-link')).cursor);
   assert.equal(cursor, 'pointer');
 
-  let at = await linkCentre(page, chapterFive);
-  await page.mouse.click(at.x, at.y);
-  await waitIndicator(page, '5 / 12');
-  await page.keyboard.press('Home');
-  await waitIndicator(page, '1 / 12');
-  await page.waitForSelector('#pageHost .pdf-link');
-  at = await linkCentre(page, namedSeven);
-  await page.mouse.click(at.x, at.y);
-  await waitIndicator(page, '7 / 12');
-  await page.keyboard.press('Home');
-  await waitIndicator(page, '1 / 12');
-  await page.waitForSelector('#pageHost .pdf-link');
+  for (const link of [chapterFive, namedSeven]) {
+    const at = await linkCentre(page, link);
+    await page.mouse.click(at.x, at.y);
+    await waitIndicator(page, `${link.page} / 12`);
+    await page.keyboard.press('Home');
+    await waitIndicator(page, '1 / 12');
+    await page.waitForSelector('#pageHost .pdf-link');
+  }
 
-  at = await linkCentre(page, web);
+  let at = await linkCentre(page, web);
   await page.mouse.click(at.x, at.y);
   at = await linkCentre(page, script);
   await page.mouse.click(at.x, at.y);
@@ -213,13 +209,13 @@ test('text layers follow the view: both pages of a spread, none while a turn mov
   await page.waitForFunction(() => document.querySelectorAll('#pageHost > .page-text').length === 2);
   // Turned upright for portrait reading: one page, its text laid over it, turned with it.
   await page.keyboard.press('r');
-  await page.waitForFunction(() => document.body.classList.contains('rot90')
-    && document.querySelectorAll('#pageHost > .page-text').length === 1
-    && !document.querySelector('#pageHost > canvas:not(.base)'));
-  const [text, base] = await page.evaluate(() => ['#pageHost > .page-text', '#pageHost > canvas.base']
-    .map((selector) => {
-      const r = document.querySelector(selector).getBoundingClientRect();
-      return [r.left, r.top, r.width, r.height].map(Math.round);
-    }));
-  assert.deepEqual(text, base);
+  // Re-fits may follow the turn: what counts is the layout it settles in.
+  await page.waitForFunction(() => {
+    const boxes = ['#pageHost > .page-text', '#pageHost > canvas.base'].map((selector) => {
+      const r = document.querySelector(selector)?.getBoundingClientRect();
+      return r && [r.left, r.top, r.width, r.height].map(Math.round).join(' ');
+    });
+    return document.body.classList.contains('rot90') && document.querySelectorAll('#pageHost > .page-text').length === 1
+      && boxes[0] && boxes[0] === boxes[1];
+  });
 });
