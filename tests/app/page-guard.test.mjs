@@ -144,7 +144,7 @@ test('script cannot navigate away, blank the page or hand addresses over in a bu
   assert.equal(await app.waitForExit(), 0);
 });
 
-test('one asset response carries at most the one-request size; documents of any size still open', async (t) => {
+test('asset responses cost the host at most the one-request size each, one after another; documents of any size still open', async (t) => {
   const desk = await startDesktop();
   t.after(() => desk.stop());
   // The reader without its byte extension, so the page's reads all travel the host's schemes.
@@ -178,6 +178,21 @@ test('one asset response carries at most the one-request size; documents of any 
   assert.ok(rise < 32, `the host's peak rose by ${rise.toFixed(0)} MiB`);
   const refusal = await app.evaluate(`return (await fetch(__LEAFMERE__.path.convertFileSrc(${JSON.stringify(huge)}))).text();`);
   assert.equal(refusal, `asset too large for one response (over ${64 * MIB} bytes): ${huge}`);
+
+  // Four unread requests of the largest size served: each waits until the bytes of the ones
+  // before it have left the host for the web process, so the host holds about one at a time.
+  writeFileSync(`/proc/${app.pid}/clear_refs`, '5');
+  const base = kb('VmRSS');
+  const served = await app.evaluate(`
+    const url = __LEAFMERE__.path.convertFileSrc(${JSON.stringify(largest)});
+    window.heldResponses = await Promise.all([0, 1, 2, 3].map(() => fetch(url)));
+    await new Promise((r) => setTimeout(r, 3000));
+    return window.heldResponses.map((r) => r.status);
+  `, { timeout: 180000 });
+  assert.deepEqual(served, [200, 200, 200, 200]);
+  const held = (kb('VmHWM') - base) / 1024;
+  assert.ok(held < 160, `the host's peak rose by ${held.toFixed(0)} MiB for four 64 MiB responses`);
+  await app.evaluate(`window.heldResponses = null; return 1;`);
 
   // A document of exactly the one-request size is still read in one asset request.
   const read = await app.evaluate(`
