@@ -37,9 +37,9 @@ void handle_asset_request(WebKitURISchemeRequest* request, const AssetScope& sco
     return;
   }
   auto& asset = std::get<OpenAsset>(opened);
-  // WebKit reads the stream to its end as fast as it forwards it, whether or not the page reads
-  // the response: open_asset bounds what one response carries, and the budget keeps several
-  // from being read at once.
+  // WebKit reads the stream to its end as fast as it can queue it for the web process, whether
+  // or not the page reads the response: open_asset bounds what one response carries, and the
+  // budget keeps the host from holding several at once.
   const auto size = static_cast<goffset>(asset.size);
   std::shared_ptr<WebKitURISchemeRequest> kept(
       static_cast<WebKitURISchemeRequest*>(g_object_ref(request)), g_object_unref);
