@@ -6,13 +6,13 @@
 //
 //   node bench/page-guard-probes.mjs [label]
 import { execFileSync } from 'node:child_process';
-import { closeSync, existsSync, mkdirSync, openSync, readFileSync, readdirSync, statSync, writeFileSync, writeSync, ftruncateSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join, relative } from 'node:path';
 import { REPO, startDesktop, waitFor } from '../tests/app/harness.mjs';
-import { launchDriven } from '../tests/app/page-driver.mjs';
+import { launchDriven, webProcessOf } from '../tests/app/page-driver.mjs';
 import { registerUrlHandler } from '../tests/app/url-handler.mjs';
-import { writePaddedPdf } from '../tests/fixtures/padded-pdf.mjs';
+import { writePaddedPdf, writeSparsePdf } from '../tests/fixtures/padded-pdf.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const label = process.argv[2] ?? 'build';
@@ -24,6 +24,8 @@ const row = (probe, result) => {
 
 const status = (pid, field) => Number(new RegExp(`${field}:\\s+(\\d+)`).exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
 const mb = (kb) => `${Math.round(kb / 1024)} MB`;
+// Everything the process read through read(2) and its kin, files and sockets alike.
+const bytesRead = (pid) => Number(/rchar:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/io`, 'utf8'))[1]);
 const resetPeak = (pid) => writeFileSync(`/proc/${pid}/clear_refs`, '5');
 
 async function outside() {
@@ -35,18 +37,6 @@ async function outside() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-/**
- * A file that passes the PDF test at `size` bytes without writing them: the header, then a hole.
- * Only the byte routes' memory is probed, so it need not parse.
- */
-function sparsePdf(path, size) {
-  const fd = openSync(path, 'w');
-  writeSync(fd, '%PDF-1.7\n');
-  ftruncateSync(fd, size);
-  closeSync(fd);
-  return path;
-}
 
 async function pageProbes() {
   const desk = await startDesktop();
@@ -109,7 +99,7 @@ async function pageProbes() {
     row('read_pdf_bytes of a 16 MB file: host peak (from RSS) / time', `${mb(status(pid, 'VmHWM'))} (from ${mb(base)}) / ${bytes.ms} ms, answer ${bytes.answer}`);
 
     // 40 concurrent 32 MiB chunks through the app scheme.
-    const pdf40 = sparsePdf(join(desk.root, 'forty.pdf'), 40 * 1024 * 1024);
+    const pdf40 = writeSparsePdf(join(desk.root, 'forty.pdf'), 40 * 1024 * 1024);
     resetPeak(pid);
     const chunks = await app.evaluate(`
       const one = () => fetch('app://main/__bridge/read_pdf_chunk', { method: 'POST', body: JSON.stringify({ path: ${JSON.stringify(pdf40)}, offset: 0, len: 33554432 }) })
@@ -121,21 +111,6 @@ async function pageProbes() {
       return counts;
     `, { timeout: 300000 }).catch((e) => e.message);
     row('40 concurrent 32 MiB chunk requests (app scheme): host peak / answers', `${mb(status(pid, 'VmHWM'))} / ${JSON.stringify(chunks)}`);
-
-    // Two asset requests for a 1 GB file that the page never reads.
-    const pdf1g = sparsePdf(join(desk.root, 'huge.pdf'), 1024 * 1024 * 1024);
-    resetPeak(pid);
-    const web = (await import('../tests/app/page-driver.mjs')).webProcessOf(pid);
-    if (web) resetPeak(web);
-    const heldAnswer = await app.evaluate(`
-      window.__held = [];
-      const url = __LEAFMERE__.path.convertFileSrc(${JSON.stringify(pdf1g)});
-      for (let i = 0; i < 2; i++) window.__held.push(fetch(url).then((r) => (window.__held.push(r), r.status), String));
-      await new Promise((r) => setTimeout(r, 8000));
-      return 'page answered';
-    `, { timeout: 60000 }).catch(() => 'the page gave no answer within 60 s');
-    row('two unread asset requests for a 1 GB file: host peak / web process peak', `${mb(status(pid, 'VmHWM'))} / ${web ? mb(status(web, 'VmHWM')) : '?'} (${heldAnswer})`);
-    await app.evaluate(`window.__held = null; return 1;`, { timeout: 120000 }).catch(() => {});
 
     // A 50 MB message.
     const big = await app.evaluate(`
@@ -159,6 +134,47 @@ async function pageProbes() {
   } finally {
     out.close();
     await desk.stop();
+  }
+}
+
+/**
+ * Two asset requests that the page never reads: for a 1 GB file, and for a file of the largest
+ * size the interface asks for in one request (64 MiB). Each in a reader of its own, so what
+ * one leaves in flight does not weigh on the next or on the other probes.
+ */
+async function assetProbes() {
+  for (const [name, size] of [['a 1 GB file', 1024 * 1024 * 1024], ['a 64 MiB file', 64 * 1024 * 1024]]) {
+    const desk = await startDesktop();
+    try {
+      const app = launchDriven(desk);
+      await app.waitForConsole(BOOT_DONE);
+      const pid = app.child.pid;
+      const web = webProcessOf(pid);
+      const pdf = writeSparsePdf(join(desk.root, 'unread.pdf'), size);
+      resetPeak(pid);
+      if (web) resetPeak(web);
+      const base = status(pid, 'VmRSS');
+      const read0 = bytesRead(pid);
+      const heldAnswer = await app.evaluate(`
+        window.__held = [];
+        const url = __LEAFMERE__.path.convertFileSrc(${JSON.stringify(pdf)});
+        const statuses = [];
+        for (let i = 0; i < 2; i++) fetch(url).then((r) => (window.__held.push(r), statuses.push(r.status)), (e) => statuses.push(String(e)));
+        await new Promise((r) => setTimeout(r, 8000));
+        return 'statuses within 8 s: ' + (statuses.join(', ') || 'none');
+      `, { timeout: 120000 }).catch(() => 'the page gave no answer within 120 s');
+      // WebKit goes on pulling a served file out of the host after the page stopped looking:
+      // the peak is taken once the host has read less than 1 MiB in two seconds.
+      for (let last = -Infinity, t0 = Date.now(); bytesRead(pid) - last > 1048576 && Date.now() - t0 < 180000; ) {
+        last = bytesRead(pid);
+        await sleep(2000);
+      }
+      row(`two unread asset requests for ${name}: host peak (from RSS) / web process peak / read by the host`,
+        `${mb(status(pid, 'VmHWM'))} (from ${mb(base)}) / ${web ? mb(status(web, 'VmHWM')) : '?'} / ${mb((bytesRead(pid) - read0) / 1024)} (${heldAnswer})`);
+      await app.stop?.();
+    } finally {
+      await desk.stop();
+    }
   }
 }
 
@@ -208,5 +224,6 @@ async function dataProbes() {
 }
 
 await pageProbes();
+await assetProbes();
 await dataProbes();
 console.log(`\n| Probe (${label}) | Result |\n|---|---|\n${rows.join('\n')}`);

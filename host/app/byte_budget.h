@@ -24,6 +24,9 @@ class ByteBudget {
     Lease& operator=(const Lease&) = delete;
     ~Lease();
 
+    // True for a lease that holds bytes of a budget.
+    explicit operator bool() const { return state_ != nullptr; }
+
    private:
     friend class ByteBudget;
     Lease(std::shared_ptr<State> state, std::uint64_t bytes);

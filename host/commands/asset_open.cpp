@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #include "util/os_error.h"
 
@@ -15,7 +16,12 @@ std::variant<OpenAsset, AssetRefusal> open_asset(const AssetScope& scope, const 
   if (!file) return AssetRefusal{404, file.error()};
   struct stat info {};
   if (::fstat(file->get(), &info) != 0) return AssetRefusal{500, os_error_text(errno)};
-  return OpenAsset{std::move(*file), static_cast<std::uint64_t>(info.st_size)};
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > kMaxAssetResponse) {
+    return AssetRefusal{403, "asset too large for one response (over " +
+                                 std::to_string(kMaxAssetResponse) + " bytes): " + text};
+  }
+  return OpenAsset{std::move(*file), size};
 }
 
 }  // namespace leafmere

@@ -12,6 +12,12 @@
 
 namespace leafmere {
 
+// The most one asset response carries, the interface's one-request size (a larger document it
+// reads in pieces through read_pdf_chunk). WebKit reads a custom-scheme response to its end as
+// fast as it can whether or not the page takes the bytes, so an unbounded response would let a
+// page make the host read and queue a whole file of any size.
+inline constexpr std::uint64_t kMaxAssetResponse = 64ull << 20;
+
 struct OpenAsset {
   UniqueFd file;
   std::uint64_t size = 0;  // taken from the open file, so it matches what reading gives
@@ -22,7 +28,8 @@ struct AssetRefusal {
   std::string text;
 };
 
-// `text` is the path as the page holds it (AssetScope::file_for).
+// `text` is the path as the page holds it (AssetScope::file_for). A file above
+// kMaxAssetResponse is refused with 403 and a text that says so.
 std::variant<OpenAsset, AssetRefusal> open_asset(const AssetScope& scope, const std::string& text);
 
 }  // namespace leafmere

@@ -1,8 +1,12 @@
 #include "shell/asset_scheme.h"
 
-#include <memory>
+#include <gio/gunixinputstream.h>
 
-#include "shell/gobject_ptr.h"
+#include <memory>
+#include <variant>
+
+#include "commands/asset_open.h"
+
 #include "shell/view_budget.h"
 #include "shell/scheme_response.h"
 
@@ -26,37 +30,26 @@ void handle_asset_request(WebKitURISchemeRequest* request, const AssetScope& sco
     finish_with_error_text(request, 400, "bad asset address", kCors);
     return;
   }
-  const std::string path = scope.file_for(*text);
-  if (!scope.permits(path)) {
-    finish_with_error_text(request, 403, "asset not allowed: " + *text, kCors);
+  // The same opening as the byte extension's route, so both answer alike.
+  auto opened = open_asset(scope, *text);
+  if (const auto* refusal = std::get_if<AssetRefusal>(&opened)) {
+    finish_with_error_text(request, refusal->status, refusal->text, kCors);
     return;
   }
-  GObjectPtr<GFile> file = adopt_object(g_file_new_for_path(path.c_str()));
-  g_autoptr(GError) failure = nullptr;
-  GObjectPtr<GFileInputStream> stream =
-      adopt_object(g_file_read(file.get(), nullptr, &failure));
-  if (!stream) {
-    finish_with_error_text(request, 404, failure->message, kCors);
-    return;
-  }
-  // The length comes from the open file itself, so it matches what the stream will give.
-  g_autoptr(GFileInfo) info = g_file_input_stream_query_info(
-      stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, &failure);
-  if (info == nullptr) {
-    finish_with_error_text(request, 500, failure->message, kCors);
-    return;
-  }
-  // WebKit reads the stream a piece at a time as it forwards it; the budget keeps several large
-  // responses from being read at once.
-  const goffset size = g_file_info_get_size(info);
+  auto& asset = std::get<OpenAsset>(opened);
+  // WebKit reads the stream to its end as fast as it can queue it for the web process, whether
+  // or not the page reads the response: open_asset bounds what one response carries, and the
+  // budget keeps the host from holding several at once.
+  const auto size = static_cast<goffset>(asset.size);
   std::shared_ptr<WebKitURISchemeRequest> kept(
       static_cast<WebKitURISchemeRequest*>(g_object_ref(request)), g_object_unref);
-  std::shared_ptr<GFileInputStream> file_stream(stream.release(), g_object_unref);
+  std::shared_ptr<GInputStream> file_stream(g_unix_input_stream_new(asset.file.release(), TRUE),
+                                            g_object_unref);
   const bool taken = byte_budget_of(webkit_uri_scheme_request_get_web_view(request))
                          .request(static_cast<std::uint64_t>(size),
                                   [kept, file_stream, size](ByteBudget::Lease lease) {
                                     finish_with_stream(kept.get(), 200,
-                                                       G_INPUT_STREAM(file_stream.get()), size,
+                                                       file_stream.get(), size,
                                                        {"application/pdf", kCors},
                                                        std::move(lease));
                                   });

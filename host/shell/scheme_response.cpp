@@ -21,7 +21,7 @@ void free_vector(gpointer data) {
 
 void finish_with_stream(WebKitURISchemeRequest* request, unsigned status, GInputStream* stream,
                         gint64 length, const ResponseHeaders& headers, ByteBudget::Lease lease) {
-  hold_until_finalized(stream, std::move(lease));
+  hold_until_delivered(webkit_uri_scheme_request_get_web_view(request), stream, std::move(lease));
   GObjectPtr<WebKitURISchemeResponse> response =
       adopt_object(webkit_uri_scheme_response_new(stream, length));
   webkit_uri_scheme_response_set_status(response.get(), status, nullptr);

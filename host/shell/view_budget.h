@@ -21,7 +21,8 @@ inline constexpr char kTooManyReads[] =
 // The view's budget, made on first use and dropped with the view.
 ByteBudget& byte_budget_of(WebKitWebView* view);
 
-// Ends `lease` on the main loop once the stream is gone, whichever thread lets it go last.
-void hold_until_finalized(GInputStream* stream, ByteBudget::Lease lease);
+// Ends `lease` once the stream is gone (whichever thread lets it go last) and the web process
+// has received what WebKit read from it: only then has the host let its bytes go.
+void hold_until_delivered(WebKitWebView* view, GInputStream* stream, ByteBudget::Lease lease);
 
 }  // namespace leafmere

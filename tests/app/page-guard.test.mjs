@@ -6,13 +6,14 @@
 // is given.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, join, relative } from 'node:path';
 import { REPO, startDesktop, waitFor } from './harness.mjs';
-import { launchDriven } from './page-driver.mjs';
+import { launchDriven, PAGE_DRIVER_BIN } from './page-driver.mjs';
 import { registerUrlHandler } from './url-handler.mjs';
 import { SUPPORT_URL } from '../../ui/addresses.js';
+import { writePaddedPdf, writeSparsePdf } from '../fixtures/padded-pdf.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const FIXTURES = join(REPO, 'tests', 'fixtures', 'out');
@@ -138,6 +139,69 @@ test('script cannot navigate away, blank the page or hand addresses over in a bu
     return { refused, next: await __LEAFMERE__.app.getVersion() };
   `);
   assert.deepEqual(bridge, { refused: { ok: false, error: 'bridge: message too large (over 8388608 bytes)' }, next: '2.8.8' });
+
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+});
+
+test('asset responses cost the host at most the one-request size each, one after another; documents of any size still open', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  // The reader without its byte extension, so the page's reads all travel the host's schemes.
+  const lonely = join(desk.root, 'bin', 'leafmere_page_driver');
+  mkdirSync(join(desk.root, 'bin'));
+  copyFileSync(PAGE_DRIVER_BIN, lonely);
+  const MIB = 1048576;
+  const large = join(desk.root, 'seventy.pdf');
+  writePaddedPdf(large, 70 * MIB, { fill: 'spaces' });
+  const largest = join(desk.root, 'sixty-four.pdf');
+  const largestSize = writePaddedPdf(largest, 64 * MIB, { fill: 'spaces' });
+  const huge = writeSparsePdf(join(desk.root, 'huge.pdf'), 1024 * MIB);
+
+  const app = launchDriven(desk, [large], { bin: lonely });
+  await app.waitForConsole(BOOT_DONE);
+  await waitFor(() => desk.readDataJson()?.recents?.[0]?.path === large, { timeout: 60000, what: 'the 70 MiB PDF opened in pieces' });
+
+  // Two requests for a 1 GB file that the page never reads: WebKit would pull a served file to
+  // its end into the host whatever the page does, so it is refused at once.
+  const kb = (field) => Number(new RegExp(`${field}:\\s+(\\d+)`).exec(readFileSync(`/proc/${app.pid}/status`, 'utf8'))[1]);
+  writeFileSync(`/proc/${app.pid}/clear_refs`, '5');
+  const before = kb('VmRSS');
+  const unread = await app.evaluate(`
+    const url = __LEAFMERE__.path.convertFileSrc(${JSON.stringify(huge)});
+    window.heldResponses = await Promise.all([fetch(url), fetch(url)]);
+    await new Promise((r) => setTimeout(r, 2000));
+    return window.heldResponses.map((r) => r.status);
+  `);
+  assert.deepEqual(unread, [403, 403]);
+  const rise = (kb('VmHWM') - before) / 1024;
+  assert.ok(rise < 32, `the host's peak rose by ${rise.toFixed(0)} MiB`);
+  const refusal = await app.evaluate(`return (await fetch(__LEAFMERE__.path.convertFileSrc(${JSON.stringify(huge)}))).text();`);
+  assert.equal(refusal, `asset too large for one response (over ${64 * MIB} bytes): ${huge}`);
+
+  // Four unread requests of the largest size served: each waits until the bytes of the ones
+  // before it have left the host for the web process, so the host holds about one at a time.
+  writeFileSync(`/proc/${app.pid}/clear_refs`, '5');
+  const base = kb('VmRSS');
+  const served = await app.evaluate(`
+    const url = __LEAFMERE__.path.convertFileSrc(${JSON.stringify(largest)});
+    window.heldResponses = await Promise.all([0, 1, 2, 3].map(() => fetch(url)));
+    await new Promise((r) => setTimeout(r, 3000));
+    return window.heldResponses.map((r) => r.status);
+  `, { timeout: 180000 });
+  assert.deepEqual(served, [200, 200, 200, 200]);
+  const held = (kb('VmHWM') - base) / 1024;
+  assert.ok(held < 160, `the host's peak rose by ${held.toFixed(0)} MiB for four 64 MiB responses`);
+  await app.evaluate(`window.heldResponses = null; return 1;`);
+
+  // A document of exactly the one-request size is still read in one asset request.
+  const read = await app.evaluate(`
+    const { loadPdfBytes } = await import('app://main/reader/pdf/bytes.js');
+    const bytes = await loadPdfBytes(${JSON.stringify(largest)}, ${largestSize});
+    return { length: bytes.length, route: __LEAFMERE__.bytes.route() };
+  `);
+  assert.deepEqual(read, { length: largestSize, route: 'scheme' });
+  assert.deepEqual(app.consoleMessages().filter((m) => m.level === 'ERROR' || /fallback/i.test(m.text)), []);
 
   await desk.closeWindow();
   assert.equal(await app.waitForExit(), 0);

@@ -117,6 +117,30 @@ TEST(AssetOpenTest, AnswersTheSchemesStatusesOrTheOpenFileAndItsSize) {
   EXPECT_EQ(std::get<OpenAsset>(by_text).size, kTenBytePdf.size());
 }
 
+TEST(AssetOpenTest, OneResponseCarriesAtMostTheOneRequestSize) {
+  ScratchFolder dir;
+  AssetScope scope;
+  // Sparse files: the PDF header, then a hole up to the size.
+  const auto sized = [&](const std::string& name, std::uint64_t size) {
+    const auto path = dir.write(name, kTenBytePdf);
+    std::filesystem::resize_file(path, size);
+    return path.native();
+  };
+  const auto largest = sized("largest.pdf", kMaxAssetResponse);
+  auto opened = open_asset(scope, largest);
+  ASSERT_TRUE(std::holds_alternative<OpenAsset>(opened));
+  EXPECT_EQ(std::get<OpenAsset>(opened).size, kMaxAssetResponse);
+
+  for (const std::uint64_t size : {kMaxAssetResponse + 1, std::uint64_t{1} << 30}) {
+    const auto path = sized("over-" + std::to_string(size) + ".pdf", size);
+    auto answer = open_asset(scope, path);
+    ASSERT_TRUE(std::holds_alternative<AssetRefusal>(answer)) << size;
+    EXPECT_EQ(std::get<AssetRefusal>(answer).status, 403u);
+    EXPECT_EQ(std::get<AssetRefusal>(answer).text,
+              "asset too large for one response (over 67108864 bytes): " + path);
+  }
+}
+
 TEST(ExtensionDirTest, BuildTreeFolderFirstThenTheInstalledOne) {
   const auto candidates = extension_dir_candidates("/opt/leafmere/bin/leafmere");
   ASSERT_EQ(candidates.size(), 2u);

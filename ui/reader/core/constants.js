@@ -7,7 +7,7 @@ export const INDICATOR_HIDE_MS = 2500;
 
 // --- Opening documents
 export const MAX_BYTES = 536870912; // 512 MiB: largest document opened
-export const INLINE_OPEN_MAX = 67108864; // 64 MiB: largest document read in one asset-scheme request
+export const INLINE_OPEN_MAX = 67108864; // 64 MiB: largest document read in one asset-scheme request (the host serves no larger one)
 export const PDF_CHUNK_SIZE = 16777216; // 16 MiB pieces of read_pdf_chunk (the host takes at most 32 MiB)
 
 // The engine's data folders. They are made absolute here: PDF.js hands the strings to its
