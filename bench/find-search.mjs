@@ -58,13 +58,14 @@ const SEARCH = `async (word, page) => {
   input.dispatchEvent(new Event('input'));
   findStep(1);
   let shown = null;
-  for (;;) {
+  let complete = null;
+  while (shown === null || complete === null) {
     const marked = document.querySelector('#pageHost .highlight.selected');
     if (shown === null && state.currentPage === page && marked) shown = performance.now() - t0;
-    if (shown !== null && found.complete && found.query) break;
-    await new Promise((resolve) => setTimeout(resolve, 5));
+    if (complete === null && found.complete && found.query === word) complete = performance.now() - t0;
+    await new Promise((resolve) => setTimeout(resolve, 2));
   }
-  return { shown, complete: performance.now() - t0, count: found.matches.length, keptBytes: 2 * keptTextChars(state.pdfDoc) };
+  return { shown, complete, count: found.matches.length, keptBytes: 2 * keptTextChars(state.pdfDoc) };
 }`;
 
 async function measure(evaluate) {
