@@ -27,10 +27,13 @@ test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line 
   await desk.keyToWindow(win, 'ctrl+f');
   const typed = await runTool('xdotool', ['type', '--delay', '60', 'lighthouse'], desk.env);
   assert.equal(typed.code, 0, typed.stderr);
-  await waitFor(async () => (await shown())[1] === '1 / 3', { what: 'the first match current' });
-  await desk.keyToWindow(win, 'Return');
-  await desk.keyToWindow(win, 'Return');
-  await waitFor(async () => (await shown())[1] === '3 / 3', { what: 'the third match current' });
+  // The whole word searched (a slow machine may search a part of it first) and the first match current.
+  await waitFor(() => app.evaluate(`const { found } = await import('./reader/text/find-state.js');
+    return found.query === 'lighthouse' && found.complete && found.current === 0;`), { what: 'the first match current' });
+  for (const count of ['2 / 3', '3 / 3']) {
+    await desk.keyToWindow(win, 'Return');
+    await waitFor(async () => (await shown())[1] === count, { what: `match ${count} current` });
+  }
   const key = `${basename(FIND_LINKS)}|${statSync(FIND_LINKS).size}`;
   await waitFor(() => desk.readDataJson()?.progress?.[key]?.page === 11, { what: 'page 11 shown and saved' });
   assert.equal((await shown())[0], '11 / 12');

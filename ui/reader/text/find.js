@@ -27,6 +27,8 @@ let typingTimer = null;
 let openedFor = null;
 // Raised by every search started; an older one stops at its next page.
 let searchRun = 0;
+// A step asked past the last match while the search still ran: +1, -1, or 0 for none.
+let stepWhenComplete = 0;
 
 const box = () => $('findBox');
 const input = () => $('findInput');
@@ -66,6 +68,7 @@ function startSearch() {
   const doc = state.pdfDoc;
   const query = searchQueryOf(input()?.value);
   const run = ++searchRun;
+  stepWhenComplete = 0;
   resetFound(doc, query);
   refreshHighlights();
   showProgress(0, false);
@@ -96,6 +99,12 @@ function startSearch() {
     if (!whole) return;
     found.complete = true;
     showProgress(1, false);
+    const waitingStep = stepWhenComplete;
+    stepWhenComplete = 0;
+    if (waitingStep && found.current >= 0) {
+      findStep(waitingStep);
+      return;
+    }
     // Every match lies before the view the search started from: the first one, from the top.
     if (found.current < 0 && found.matches.length) {
       found.current = 0;
@@ -151,7 +160,12 @@ export function findStep(dir) {
     return;
   }
   const { index, wrapped } = stepFrom(found.current, dir, found.matches.length);
-  if (index < 0 || (wrapped && !found.complete)) return;
+  if (index < 0) return;
+  if (wrapped && !found.complete) {
+    // Past the last match found so far: the step is taken once the search knows every match.
+    stepWhenComplete = dir;
+    return;
+  }
   if (wrapped) showToast(t(dir > 0 ? 'findFromStart' : 'findFromEnd'));
   found.current = index;
   showCurrentMatch();
