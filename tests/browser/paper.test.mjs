@@ -92,7 +92,10 @@ describe('pictures on night paper', () => {
         assert.ok(lean(colours[i], k) > 40, `quadrant ${i} keeps its hue: ${colours[i]} (day ${PHOTO_COLOURS[i]})`);
         assert.ok(colours[i][k] < PHOTO_COLOURS[i][k], `quadrant ${i} is dimmed: ${colours[i]}`);
       });
-      const [stencil, tint, margin] = await patches(page, [centreOf(PHOTO_PAGE.stencil), centreOf(PHOTO_PAGE.tint), [0.05, 0.5]]);
+      const [stencil, tint, margin, overlap] = await patches(page, [
+        centreOf(PHOTO_PAGE.stencil), centreOf(PHOTO_PAGE.tint), [0.05, 0.5], centreOf(PHOTO_PAGE.inset),
+      ]);
+      assert.ok(overlap.every((v, c) => Math.abs(v - colours[0][c]) < 8), `overlapping pictures are dimmed once: ${overlap} vs ${colours[0]}`);
       assert.ok(luma(margin) < 50, `the paper is dark: ${margin}`);
       assert.ok(luma(stencil) > 170, `the image mask's black ink is drawn light: ${stencil}`);
       assert.ok(luma(tint) < 70, `a pale tint is drawn dark, not glaring: ${tint}`);
