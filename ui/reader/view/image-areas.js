@@ -43,8 +43,13 @@ function record(gfx, matrix) {
   if (!mark || !gfx.contentVisible) return;
   const offset = offsetToTop(gfx, mark.top);
   if (!offset) return;
-  const xs = [matrix.e, matrix.a + matrix.e, matrix.c + matrix.e, matrix.a + matrix.c + matrix.e];
-  const ys = [matrix.f, matrix.b + matrix.f, matrix.d + matrix.f, matrix.b + matrix.d + matrix.f];
+  let xs = [matrix.e, matrix.a + matrix.e, matrix.c + matrix.e, matrix.a + matrix.c + matrix.e];
+  let ys = [matrix.f, matrix.b + matrix.f, matrix.d + matrix.f, matrix.b + matrix.d + matrix.f];
+  // The engine puts an upright (or quarter-turned) picture on whole pixels, rounding its corners.
+  if ((matrix.b === 0 && matrix.c === 0) || (matrix.a === 0 && matrix.d === 0)) {
+    xs = xs.map(Math.round);
+    ys = ys.map(Math.round);
+  }
   const clip = gfx.current?.clipBox ?? [-Infinity, -Infinity, Infinity, Infinity];
   const x0 = Math.max(Math.min(...xs), clip[0]) + offset.dx;
   const y0 = Math.max(Math.min(...ys), clip[1]) + offset.dy;

@@ -67,14 +67,21 @@ export function engineRecolours() {
 const hex = (h, at) => parseInt(h.slice(at, at + 2), 16);
 const channels = (colour) => [1, 3, 5].map((at) => hex(colour, at));
 
-/** Whole-pixel rectangles of the recorded picture areas, within a canvas of `width` × `height`. */
+// Below this a coordinate is taken as whole: the areas come out of floating-point transforms.
+const WHOLE = 1e-3;
+
+/**
+ * Whole-pixel rectangles of the recorded picture areas, within a canvas of `width` × `height`.
+ * Only pixels the picture covers entirely: an edge pixel shared with the white paper around it
+ * would show as a light frame if kept; recoloured, it blends into the dark paper.
+ */
 export function pixelAreas(areas, width, height) {
   const out = [];
   for (const a of areas) {
-    const x0 = Math.max(0, Math.floor(a.x0));
-    const y0 = Math.max(0, Math.floor(a.y0));
-    const x1 = Math.min(width, Math.ceil(a.x1));
-    const y1 = Math.min(height, Math.ceil(a.y1));
+    const x0 = Math.max(0, Math.ceil(a.x0 - WHOLE));
+    const y0 = Math.max(0, Math.ceil(a.y0 - WHOLE));
+    const x1 = Math.min(width, Math.floor(a.x1 + WHOLE));
+    const y1 = Math.min(height, Math.floor(a.y1 + WHOLE));
     if (x1 > x0 && y1 > y0) out.push({ x0, y0, x1, y1 });
   }
   return out;
