@@ -1,6 +1,6 @@
 // Night paper in a plain browser: the switch and its storage, the system's preference followed
-// without being stored, pages drawn light on dark by the engine, no cached day page shown in
-// night, and the contrast of every chrome text on its own surface in night.
+// without being stored, pages drawn light on dark with their pictures kept in colour, no cached
+// day page shown in night, and the contrast of every chrome text on its own surface in night.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
@@ -66,8 +66,8 @@ describe('pictures on night paper', () => {
   // The photo's quadrants: [red, green, blue] with the channel each leans to.
   const quadrants = [[0.25, 0.25, 0], [0.75, 0.25, 1], [0.25, 0.75, 2]];
 
-  // Both ways of drawing night: the engine's filter (chromium), and the reader's own mapping of
-  // the pixels where the canvas ignores filters (as WebKitGTK does; imitated here).
+  // Also where the canvas ignores filters (as WebKitGTK does; imitated here): night must not
+  // rest on them.
   for (const canvasFilters of [true, false]) {
     test(`a photograph keeps its hues, dimmed; text, tints and an image mask are recoloured like ink (canvas filters: ${canvasFilters})`, async () => {
       const page = await session.newPage();

@@ -77,33 +77,13 @@ function wrapPrototype(proto) {
     }
     return group.call(this, opIdx, imgData, map, ...rest);
   };
-  // The engine lays its page colours over the finished page as its last step; a marked render
-  // that asks for a finish of its own gets the finished day page and the engine's filter instead.
-  const end = proto.endDrawing;
-  if (typeof end !== 'function') return;
-  proto.endDrawing = function endRecorded(...args) {
-    const mark = this[MARK];
-    const colours = this.pageColors;
-    if (!mark?.finish || !colours) return end.apply(this, args);
-    this.pageColors = null;
-    let result;
-    try {
-      result = end.apply(this, args);
-    } finally {
-      this.pageColors = colours;
-    }
-    mark.finish(this.ctx, this.filterFactory.addHCMFilter(colours.foreground, colours.background), mark.areas);
-    return result;
-  };
 }
 
 /**
  * Starts recording where `task` (a render task just made) draws pictures; answers the list the
  * rectangles land in, in the render canvas's pixels, complete when the task's promise resolves.
- * With `finish`, a render with page colours ends by `finish(ctx, filter, areas)` in place of the
- * engine's own filtering, `filter` being the engine's page-colour filter for the context.
  */
-export function trackImageAreas(task, { finish = null } = {}) {
+export function trackImageAreas(task) {
   const areas = [];
   const previous = task.onContinue;
   // The engine's drawing object exists from the first continuation on, before any operation runs.
@@ -113,7 +93,7 @@ export function trackImageAreas(task, { finish = null } = {}) {
       wrapPrototype(Object.getPrototypeOf(gfx));
       // The canvas drawn on now is the top one: the page's, or the engine's full-page layer for
       // a page with transparency, which is laid on the page unmoved at the end.
-      gfx[MARK] = { areas, top: gfx.ctx, finish };
+      gfx[MARK] = { areas, top: gfx.ctx };
     }
     if (previous) previous(next);
     else next();

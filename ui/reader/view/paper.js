@@ -5,8 +5,8 @@ import { store } from '../store/store.js';
 import { paperSetting } from '../store/format.js';
 import { trackImageAreas } from './image-areas.js';
 
-// The engine maps each pixel's luminance between these two, so text keeps its anti-aliasing
-// and stays crisp; the pair keeps about 12:1 contrast without the glare of pure white.
+// Each pixel's luminance is mapped between these two, so text keeps its anti-aliasing and stays
+// crisp; the pair keeps about 12:1 contrast without the glare of pure white.
 export const NIGHT_PAGE = Object.freeze({ background: '#25201a', foreground: '#e9dfcd' });
 
 // Pictures in a page (photos, scans) keep their colours on night paper, dimmed: each channel
@@ -22,7 +22,7 @@ export function currentPaper() {
   return paperSetting(store.data?.settings, Boolean(systemDarkQuery?.matches));
 }
 
-/** The engine's `pageColors` for a render in the paper in force (null draws the day page). */
+/** The page colours for a render in the paper in force (null draws the day page). */
 export function pageColours() {
   return currentPaper() === 'night' ? NIGHT_PAGE : null;
 }
@@ -32,40 +32,24 @@ export function paperFill() {
   return currentPaper() === 'night' ? NIGHT_PAGE.background : '#fff';
 }
 
-let engineCanRecolour = null;
-
-/**
- * Whether the engine's page colours take effect here. The engine recolours through an SVG filter
- * set as the canvas's `filter`; WebKitGTK ignores that property and would leave night pages white,
- * so there the same mapping is made by `recolourToNight` instead. Probed once, with a filter of
- * the same kind.
- */
-export function engineRecolours() {
-  if (engineCanRecolour !== null) return engineCanRecolour;
-  engineCanRecolour = false;
-  try {
-    const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
-    // Styled through the object model: the content policy refuses style attributes.
-    Object.assign(svg.style, { position: 'absolute', width: '0', height: '0' });
-    svg.innerHTML = '<filter id="paper-probe"><feColorMatrix type="matrix" values="-1 0 0 0 1 0 -1 0 0 1 0 0 -1 0 1 0 0 0 1 0"/></filter>';
-    document.body.append(svg);
-    const canvas = document.createElement('canvas');
-    canvas.width = canvas.height = 1;
-    const ctx = canvas.getContext('2d', { willReadFrequently: true });
-    ctx.fillStyle = '#fff';
-    ctx.fillRect(0, 0, 1, 1);
-    ctx.filter = 'url(#paper-probe)';
-    ctx.drawImage(canvas, 0, 0);
-    engineCanRecolour = ctx.getImageData(0, 0, 1, 1).data[0] < 128;
-    svg.remove();
-  } catch (err) {
-    console.warn('paper probe failed', err);
-  }
-  return engineCanRecolour;
-}
-
 const hex = (h, at) => parseInt(h.slice(at, at + 2), 16);
 const channels = (colour) => [1, 3, 5].map((at) => hex(colour, at));
+const rgb = ([r, g, b]) => `rgb(${r}, ${g}, ${b})`;
+
+// The night mapping as four fills composited over the day page, each over the whole canvas:
+// grey at each pixel's luminance (a grey laid by saturation), inverted (difference with white),
+// scaled to the span from paper to ink (multiply), raised onto the paper (lighter, which adds).
+// White ends as the paper, black as the ink, every grey between on the line joining them.
+const NIGHT_STEPS = (() => {
+  const fg = channels(NIGHT_PAGE.foreground);
+  const bg = channels(NIGHT_PAGE.background);
+  return [
+    ['saturation', '#808080'],
+    ['difference', '#ffffff'],
+    ['multiply', rgb(fg.map((v, c) => v - bg[c]))],
+    ['lighter', NIGHT_PAGE.background],
+  ];
+})();
 
 // Below this a coordinate is taken as whole: the areas come out of floating-point transforms.
 const WHOLE = 1e-3;
@@ -90,18 +74,12 @@ export function pixelAreas(areas, width, height) {
 /**
  * Renders `page` with the engine's render `params` (a `canvasContext` among them) on the paper
  * in force, read once here: a switch during the render leaves a result all of one paper, which
- * the caller drops. On night paper the page is recoloured and its pictures are kept dimmed.
+ * the caller drops. On night paper the day page is drawn, then recoloured with its pictures
+ * kept, dimmed; no page is drawn twice.
  */
 export async function renderOnPaper(page, params) {
   if (!pageColours()) {
     await page.render(params).promise;
-    return;
-  }
-  if (engineRecolours()) {
-    // The engine's filter maps the page; the pictures are laid back over it from the day page.
-    const task = page.render({ ...params, pageColors: NIGHT_PAGE });
-    trackImageAreas(task, { finish: filterKeepingPictures });
-    await task.promise;
     return;
   }
   const task = page.render(params);
@@ -111,33 +89,36 @@ export async function renderOnPaper(page, params) {
 }
 
 /**
- * Night paper where the canvas takes filters: the finished day page on `ctx` is mapped by the
- * engine's `filter`, then the picture areas are drawn back from a copy of the day page and dimmed.
+ * Night paper over a finished day page: the night mapping by compositing, which runs in the
+ * canvas's own drawing code on every engine (the engine's page colours need canvas filters,
+ * which WebKitGTK lacks, and reading the pixels back costs several times more). The picture
+ * areas (`areas`, in the canvas's pixels) are then drawn back from a copy of the day page,
+ * through one clip, and dimmed: overlapping pictures are dimmed once.
  */
-function filterKeepingPictures(ctx, filter, areas) {
-  const { canvas } = ctx;
-  const rects = pixelAreas(areas, canvas.width, canvas.height);
+export function recolourToNight(canvas, areas = []) {
+  const ctx = canvas.getContext('2d');
+  const { width, height } = canvas;
+  const rects = pixelAreas(areas, width, height);
   let day = null;
   if (rects.length) {
     day = document.createElement('canvas');
-    day.width = canvas.width;
-    day.height = canvas.height;
+    day.width = width;
+    day.height = height;
     day.getContext('2d').drawImage(canvas, 0, 0);
   }
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha = 1;
-  ctx.globalCompositeOperation = 'source-over';
-  if (filter && filter !== 'none') {
-    ctx.filter = filter;
-    ctx.drawImage(canvas, 0, 0);
-    ctx.filter = 'none';
+  for (const [operation, colour] of NIGHT_STEPS) {
+    ctx.globalCompositeOperation = operation;
+    ctx.fillStyle = colour;
+    ctx.fillRect(0, 0, width, height);
   }
   if (day) {
-    // One path of every area: overlapping pictures are dimmed once.
     const path = new Path2D();
     for (const r of rects) path.rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     ctx.clip(path);
+    ctx.globalCompositeOperation = 'source-over';
     ctx.drawImage(day, 0, 0);
     ctx.globalCompositeOperation = 'multiply';
     ctx.fillStyle = PICTURE_DIM.multiply;
@@ -149,95 +130,4 @@ function filterKeepingPictures(ctx, filter, areas) {
     day.height = 0;
   }
   ctx.restore();
-}
-
-let tables = null;
-
-function nightTables() {
-  if (tables) return tables;
-  const lin = new Float32Array(256);
-  for (let i = 0; i < 256; i += 1) {
-    const x = i / 255;
-    lin[i] = x <= 0.03928 ? x / 12.92 : ((x + 0.055) / 1.055) ** 2.4;
-  }
-  const fg = channels(NIGHT_PAGE.foreground);
-  const bg = channels(NIGHT_PAGE.background);
-  // 1024 luminance steps are finer than any difference the eye sees on a page.
-  const steps = new Uint32Array(1025);
-  for (let s = 0; s <= 1024; s += 1) {
-    const y = s / 1024;
-    const [r, g, b] = [0, 1, 2].map((c) => Math.round(fg[c] + y * (bg[c] - fg[c])));
-    steps[s] = (255 << 24) | (b << 16) | (g << 8) | r;
-  }
-  // The picture dimming as the compositing above makes it: multiply, then add the lift.
-  const mul = channels(PICTURE_DIM.multiply);
-  const lift = channels(PICTURE_DIM.lift);
-  const dim = [0, 1, 2].map((c) => Uint32Array.from({ length: 256 }, (_, v) => Math.min(255, Math.round((v * mul[c]) / 255) + lift[c])));
-  tables = {
-    r: lin.map((v) => v * 0.2126 * 1024),
-    g: lin.map((v) => v * 0.7152 * 1024),
-    b: lin.map((v) => v * 0.0722 * 1024),
-    steps,
-    dimR: dim[0],
-    dimG: dim[1].map((v) => v << 8),
-    dimB: dim[2].map((v) => v << 16),
-  };
-  return tables;
-}
-
-/** The x-spans (merged, ascending) the rectangles cover on row `y`. */
-function rowSpans(rects, y) {
-  const spans = [];
-  for (const r of rects) if (y >= r.y0 && y < r.y1) spans.push([r.x0, r.x1]);
-  if (spans.length < 2) return spans;
-  spans.sort((a, b) => a[0] - b[0]);
-  const merged = [spans[0]];
-  for (const s of spans.slice(1)) {
-    const last = merged[merged.length - 1];
-    if (s[0] <= last[1]) last[1] = Math.max(last[1], s[1]);
-    else merged.push(s);
-  }
-  return merged;
-}
-
-/**
- * The engine's own page-colour mapping, made on the pixels: each pixel's luminance (in linear
- * light) picks a colour on the line from the ink (black) to the paper (white). It maps pixels
- * one by one, so edges stay as sharp as the day render. Pixels inside `areas` (the pictures)
- * keep their colours and are dimmed instead.
- */
-export function recolourToNight(canvas, areas = []) {
-  const { r, g, b, steps, dimR, dimG, dimB } = nightTables();
-  const ctx = canvas.getContext('2d');
-  const { width, height } = canvas;
-  const image = ctx.getImageData(0, 0, width, height);
-  const px = new Uint32Array(image.data.buffer);
-  const night = (from, to) => {
-    for (let i = from; i < to; i += 1) {
-      const v = px[i];
-      px[i] = steps[(r[v & 255] + g[(v >>> 8) & 255] + b[(v >>> 16) & 255] + 0.5) | 0];
-    }
-  };
-  const dim = (from, to) => {
-    for (let i = from; i < to; i += 1) {
-      const v = px[i];
-      px[i] = 0xff000000 | dimB[(v >>> 16) & 255] | dimG[(v >>> 8) & 255] | dimR[v & 255];
-    }
-  };
-  const rects = pixelAreas(areas, width, height);
-  if (!rects.length) {
-    night(0, px.length);
-  } else {
-    for (let y = 0; y < height; y += 1) {
-      const row = y * width;
-      let x = 0;
-      for (const [x0, x1] of rowSpans(rects, y)) {
-        night(row + x, row + x0);
-        dim(row + x0, row + x1);
-        x = x1;
-      }
-      night(row + x, row + width);
-    }
-  }
-  ctx.putImageData(image, 0, 0);
 }
