@@ -89,45 +89,68 @@ export async function renderOnPaper(page, params) {
 }
 
 /**
+ * The same area as `rects` (whole-pixel rectangles) as rectangles that do not overlap: bands
+ * between the rectangles' top and bottom edges, each cut into the spans covered across it.
+ */
+export function disjointAreas(rects) {
+  if (rects.length < 2) return rects;
+  const edges = [...new Set(rects.flatMap((r) => [r.y0, r.y1]))].sort((a, b) => a - b);
+  const out = [];
+  for (let i = 0; i + 1 < edges.length; i += 1) {
+    const [y0, y1] = [edges[i], edges[i + 1]];
+    const spans = rects.filter((r) => r.y0 <= y0 && r.y1 >= y1).map((r) => [r.x0, r.x1]).sort((a, b) => a[0] - b[0]);
+    let open = null;
+    for (const [x0, x1] of spans) {
+      if (open && x0 <= open.x1) {
+        open.x1 = Math.max(open.x1, x1);
+      } else {
+        open = { x0, y0, x1, y1 };
+        out.push(open);
+      }
+    }
+  }
+  return out;
+}
+
+/**
  * Night paper over a finished day page: the night mapping by compositing, which runs in the
  * canvas's own drawing code on every engine (the engine's page colours need canvas filters,
- * which WebKitGTK lacks, and reading the pixels back costs several times more). The picture
- * areas (`areas`, in the canvas's pixels) are then drawn back from a copy of the day page,
- * through one clip, and dimmed: overlapping pictures are dimmed once.
+ * which WebKitGTK lacks, and reading the pixels back costs several times more), on everything
+ * but the picture areas (`areas`, in the canvas's pixels); those are dimmed in place. The areas
+ * are made disjoint first, so the clip leaves out each picture and overlapping pictures are
+ * dimmed once.
  */
 export function recolourToNight(canvas, areas = []) {
   const ctx = canvas.getContext('2d');
   const { width, height } = canvas;
-  const rects = pixelAreas(areas, width, height);
-  let day = null;
-  if (rects.length) {
-    day = document.createElement('canvas');
-    day.width = width;
-    day.height = height;
-    day.getContext('2d').drawImage(canvas, 0, 0);
-  }
+  const rects = disjointAreas(pixelAreas(areas, width, height));
+  const pictures = new Path2D();
+  for (const r of rects) pictures.rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha = 1;
+  if (rects.length) {
+    const rest = new Path2D();
+    rest.rect(0, 0, width, height);
+    rest.addPath(pictures);
+    ctx.clip(rest, 'evenodd');
+  }
   for (const [operation, colour] of NIGHT_STEPS) {
     ctx.globalCompositeOperation = operation;
     ctx.fillStyle = colour;
     ctx.fillRect(0, 0, width, height);
   }
-  if (day) {
-    const path = new Path2D();
-    for (const r of rects) path.rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    ctx.clip(path);
-    ctx.globalCompositeOperation = 'source-over';
-    ctx.drawImage(day, 0, 0);
-    ctx.globalCompositeOperation = 'multiply';
-    ctx.fillStyle = PICTURE_DIM.multiply;
-    ctx.fill(path);
-    ctx.globalCompositeOperation = 'lighter';
-    ctx.fillStyle = PICTURE_DIM.lift;
-    ctx.fill(path);
-    day.width = 0;
-    day.height = 0;
-  }
+  ctx.restore();
+  if (!rects.length) return;
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = 1;
+  ctx.clip(pictures);
+  ctx.globalCompositeOperation = 'multiply';
+  ctx.fillStyle = PICTURE_DIM.multiply;
+  ctx.fillRect(0, 0, width, height);
+  ctx.globalCompositeOperation = 'lighter';
+  ctx.fillStyle = PICTURE_DIM.lift;
+  ctx.fillRect(0, 0, width, height);
   ctx.restore();
 }
