@@ -1,6 +1,6 @@
-// Night paper in the real window: N darkens the page the web view shows (WebKitGTK ignores the
-// canvas filter the engine's page colours need, so the reader maps the pixels itself there),
-// the choice reaches the data file, and the next start opens in it; pictures keep their colours.
+// Night paper in the real window: N darkens the page the web view shows (WebKitGTK ignores canvas
+// filters, so night must come from compositing there), the choice reaches the data file, and the
+// next start opens in it; pictures keep their colours.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
