@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
-import { PHOTO_COLOURS, PHOTO_PAGE, SCAN } from '../fixtures/picture-builders.mjs';
+import { GROUPED, PHOTO_COLOURS, PHOTO_PAGE, SCAN } from '../fixtures/picture-builders.mjs';
 import { A4 } from '../fixtures/pdf-builders.mjs';
 
 let session;
@@ -76,7 +76,7 @@ describe('pictures on night paper', () => {
         if (!filters) Object.defineProperty(CanvasRenderingContext2D.prototype, 'filter', { get: () => 'none', set: () => {} });
       }, [STORE_KEY, canvasFilters]);
       assert.equal(await openApp(page, session, `?file=${fixture('pictures.pdf')}`), 'done');
-      await waitForSettledView(page, { indicator: '1 / 2' });
+      await waitForSettledView(page, { indicator: '1 / 3' });
 
       // The scanned page: its paper and its stamp in their own colours, dimmed, not a negative.
       const [paper, stamp] = await patches(page, [[0.5, 0.9], [(SCAN.stampAt[0] + SCAN.stampAt[2]) / 2, (SCAN.stampAt[1] + SCAN.stampAt[3]) / 2]]);
@@ -85,7 +85,7 @@ describe('pictures on night paper', () => {
       assert.ok(lean(stamp, 0) > 60 && stamp[0] < SCAN.stamp[0], `red stamp stays red, dimmed: ${stamp}`);
 
       await page.keyboard.press('ArrowRight');
-      await waitForSettledView(page, { indicator: '2 / 2' });
+      await waitForSettledView(page, { indicator: '2 / 3' });
       const photo = PHOTO_PAGE.photo;
       const colours = await patches(page, quadrants.map(([dx, dy]) => centreOf(photo, dx, dy)));
       quadrants.forEach(([, , k], i) => {
@@ -102,6 +102,14 @@ describe('pictures on night paper', () => {
       // The heading's text is light ink on the dark paper.
       const tones = await canvasTones(page);
       assert.ok(tones.light > 0.003, `light ink on the page: ${JSON.stringify(tones)}`);
+
+      // A picture the engine paints on a transparency group's own canvas is found on the page.
+      await page.keyboard.press('ArrowRight');
+      await waitForSettledView(page, { indicator: '3 / 3' });
+      const [grouped] = await patches(page, [centreOf(GROUPED.picture)]);
+      assert.ok(lean(grouped, 0) > 40, `the grouped picture stays red: ${grouped}`);
+      await page.keyboard.press('ArrowLeft');
+      await waitForSettledView(page, { indicator: '2 / 3' });
 
       // The zone's band is a render of its own; the photo lies in the top band.
       await press(page, 'u');
