@@ -48,6 +48,10 @@ node bench/peers.mjs "$(( runs < 3 ? runs : 3 ))" >/dev/null
 
 step "page turns in headless Chromium"
 node bench/turn-latency.mjs 10 >"$out/turn-latency.txt"
+node bench/turn-latency.mjs 10 day,night pictures.pdf >"$out/turn-latency-pictures.txt"
+
+step "night paper's render cost in the application"
+node bench/night-render.mjs 8 >"$out/night-render.txt"
 
 step "scanned-spread detection"
 node bench/spread-detect.mjs 5 >"$out/spread-detect.txt"

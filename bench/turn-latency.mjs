@@ -3,7 +3,9 @@
 // to the first animation step, for a target the neighbour prerender has already drawn and
 // for a cold one (cache emptied first), and the curl's drawing rate, on day and night paper.
 //
-//   node bench/turn-latency.mjs [runs] [papers]   (default 15 runs per row; papers "day,night")
+//   node bench/turn-latency.mjs [runs] [papers] [fixture]
+//   (default 15 runs per row; papers "day,night"; fixture pages-12.pdf, e.g. pictures.pdf for pages
+//   with a scan and a photograph)
 //
 // "Animation start" is the moment the incoming canvas takes its slide classes, or the curl
 // overlay enters the page host; the key press is the event's own time stamp.
@@ -11,6 +13,7 @@ import { fixture, launch, openApp } from '../tests/browser/harness.mjs';
 
 const RUNS = Number(process.argv[2]) || 15;
 const PAPERS = (process.argv[3] || 'day,night').split(',');
+const FIXTURE = process.argv[4] || 'pages-12.pdf';
 
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -33,7 +36,7 @@ async function readingPage(session, turnStyle, paper) {
     window.__mark = {};
     window.addEventListener('keydown', (e) => { window.__mark = { pressed: e.timeStamp }; }, true);
   }, [turnStyle, paper]);
-  await openApp(page, session, `?file=${fixture('pages-12.pdf')}`);
+  await openApp(page, session, `?file=${fixture(FIXTURE)}`);
   await page.evaluate(async () => {
     window.__state = (await import('/reader/core/state.js')).state;
     const host = document.getElementById('pageHost');
@@ -101,7 +104,7 @@ try {
     }
     await page.close();
   }
-  console.log(`page turns over ${RUNS} runs each (headless chromium, 12-page fixture, 1100x800)`);
+  console.log(`page turns over ${RUNS} runs each (headless chromium, ${FIXTURE}, 1100x800)`);
   console.table(rows);
 } finally {
   await session.close();

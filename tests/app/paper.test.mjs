@@ -1,11 +1,11 @@
-// Night paper in the real window: N darkens the page the web view shows (the engine's page
-// colours work in WebKitGTK, not only in chromium), the choice reaches the data file, and the
-// next start opens in it.
+// Night paper in the real window: N darkens the page the web view shows (WebKitGTK ignores canvas
+// filters, so night must come from compositing there), the choice reaches the data file, and the
+// next start opens in it; pictures keep their colours.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop, waitFor, runTool } from './harness.mjs';
+import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
 import { readDocument } from './reading.mjs';
 
 /** The mean grey (0 black … 1 white) of the middle of the window, where the page lies. */
@@ -17,6 +17,33 @@ async function middleGrey(desk, win, name) {
   if (code !== 0) throw new Error(stderr);
   return Number(stdout.trim());
 }
+
+/** The share of the window's pixels that are plainly red (a picture's red kept in night). */
+async function redShare(desk, win, name) {
+  const shot = await desk.screenshot(join(desk.root, `${name}.png`), win);
+  const { stdout, code, stderr } = await runTool('convert', [
+    shot, '-scale', '20%', '-fx', 'r > 0.4 && r - max(g, b) > 0.25 ? 1 : 0', '-colorspace', 'gray', '-format', '%[fx:mean]', 'info:',
+  ]);
+  if (code !== 0) throw new Error(stderr);
+  return Number(stdout.trim());
+}
+
+test('in night paper a scan and a photograph keep their red, dimmed, in the real window', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const { app, win } = await readDocument(desk, join(REPO, 'tests', 'fixtures', 'out', 'pictures.pdf'));
+  await waitFor(async () => (await redShare(desk, win, 'scan-day')) > 0.002, { what: "the scan's red stamp by day" });
+  const dayGrey = await middleGrey(desk, win, 'scan-day-grey');
+  await desk.keyToWindow(win, 'n');
+  await waitFor(() => desk.readDataJson()?.settings?.paper === 'night', { what: 'night stored' });
+  // Dimmed, yet the stamp still red: the scan is not drawn as a negative.
+  await waitFor(async () => (await middleGrey(desk, win, 'scan-night')) < dayGrey - 0.1, { what: 'the scan dimmed' });
+  assert.ok((await redShare(desk, win, 'scan-night-red')) > 0.002, 'the stamp stays red at night');
+  await desk.keyToWindow(win, 'Right');
+  await waitFor(async () => (await redShare(desk, win, 'photo-night')) > 0.002, { what: "the photograph's red at night" });
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+});
 
 test('N switches the real window to night paper, stored; the next start opens in night', async (t) => {
   const desk = await startDesktop();

@@ -1,9 +1,11 @@
 // Night paper in a plain browser: the switch and its storage, the system's preference followed
-// without being stored, pages drawn light on dark by the engine, no cached day page shown in
-// night, and the contrast of every chrome text on its own surface in night.
+// without being stored, pages drawn light on dark with their pictures kept in colour, no cached
+// day page shown in night, and the contrast of every chrome text on its own surface in night.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fixture, launch, openApp, pageProblems, waitForSettledView } from './harness.mjs';
+import { GROUPED, PHOTO_COLOURS, PHOTO_PAGE, SCAN } from '../fixtures/picture-builders.mjs';
+import { A4 } from '../fixtures/pdf-builders.mjs';
 
 let session;
 before(async () => { session = await launch(); });
@@ -36,6 +38,93 @@ async function press(page, key) {
   await page.keyboard.press(key);
   await waitForSettledView(page);
 }
+
+/**
+ * Mean colours of small patches of the shown canvas, each given by its centre as fractions of
+ * the canvas from the top left.
+ */
+const patches = (page, points) => page.evaluate((pts) => {
+  const canvas = document.querySelector('#pageHost canvas.base') ?? document.querySelector('#pageHost canvas');
+  const ctx = canvas.getContext('2d');
+  return pts.map(([fx, fy]) => {
+    const x = Math.round(fx * canvas.width) - 2;
+    const y = Math.round(fy * canvas.height) - 2;
+    const { data } = ctx.getImageData(x, y, 5, 5);
+    const sum = [0, 0, 0];
+    for (let i = 0; i < data.length; i += 4) for (let c = 0; c < 3; c += 1) sum[c] += data[i + c];
+    return sum.map((v) => v / 25);
+  });
+}, points);
+
+/** The centre of a box given in PDF units from the bottom left, as fractions from the top left. */
+const centreOf = ([x, y, w, h], dx = 0.5, dy = 0.5) => [(x + w * dx) / A4[0], 1 - (y + h * (1 - dy)) / A4[1]];
+const luma = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
+/** How far `c` leans to channel `k` over the other two. */
+const lean = (c, k) => c[k] - Math.max(...c.filter((_, i) => i !== k));
+
+describe('pictures on night paper', () => {
+  // The photo's quadrants: [red, green, blue] with the channel each leans to.
+  const quadrants = [[0.25, 0.25, 0], [0.75, 0.25, 1], [0.25, 0.75, 2]];
+
+  // Also where the canvas ignores filters (as WebKitGTK does; imitated here): night must not
+  // rest on them.
+  for (const canvasFilters of [true, false]) {
+    test(`a photograph keeps its hues, dimmed; text, tints and an image mask are recoloured like ink (canvas filters: ${canvasFilters})`, async () => {
+      const page = await session.newPage();
+      await page.addInitScript(([key, filters]) => {
+        localStorage.setItem(key, JSON.stringify({ progress: {}, recents: [], settings: { paper: 'night' }, migrated: true }));
+        if (!filters) Object.defineProperty(CanvasRenderingContext2D.prototype, 'filter', { get: () => 'none', set: () => {} });
+      }, [STORE_KEY, canvasFilters]);
+      assert.equal(await openApp(page, session, `?file=${fixture('pictures.pdf')}`), 'done');
+      await waitForSettledView(page, { indicator: '1 / 3' });
+
+      // The scanned page: its paper and its stamp in their own colours, dimmed, not a negative.
+      const [paper, stamp] = await patches(page, [[0.5, 0.9], [(SCAN.stampAt[0] + SCAN.stampAt[2]) / 2, (SCAN.stampAt[1] + SCAN.stampAt[3]) / 2]]);
+      assert.ok(luma(paper) > 120 && luma(paper) < 0.85 * luma(SCAN.paper), `scan paper dimmed, not inverted: ${paper}`);
+      assert.ok(paper[0] > paper[2], `scan paper stays warm: ${paper}`);
+      assert.ok(lean(stamp, 0) > 60 && stamp[0] < SCAN.stamp[0], `red stamp stays red, dimmed: ${stamp}`);
+
+      await page.keyboard.press('ArrowRight');
+      await waitForSettledView(page, { indicator: '2 / 3' });
+      const photo = PHOTO_PAGE.photo;
+      const colours = await patches(page, quadrants.map(([dx, dy]) => centreOf(photo, dx, dy)));
+      quadrants.forEach(([, , k], i) => {
+        assert.ok(lean(colours[i], k) > 40, `quadrant ${i} keeps its hue: ${colours[i]} (day ${PHOTO_COLOURS[i]})`);
+        assert.ok(colours[i][k] < PHOTO_COLOURS[i][k], `quadrant ${i} is dimmed: ${colours[i]}`);
+      });
+      const [stencil, tint, margin, overlap] = await patches(page, [
+        centreOf(PHOTO_PAGE.stencil), centreOf(PHOTO_PAGE.tint), [0.05, 0.5], centreOf(PHOTO_PAGE.inset),
+      ]);
+      assert.ok(overlap.every((v, c) => Math.abs(v - colours[0][c]) < 8), `overlapping pictures are dimmed once: ${overlap} vs ${colours[0]}`);
+      assert.ok(luma(margin) < 50, `the paper is dark: ${margin}`);
+      assert.ok(luma(stencil) > 170, `the image mask's black ink is drawn light: ${stencil}`);
+      assert.ok(luma(tint) < 70, `a pale tint is drawn dark, not glaring: ${tint}`);
+      // The heading's text is light ink on the dark paper.
+      const tones = await canvasTones(page);
+      assert.ok(tones.light > 0.003, `light ink on the page: ${JSON.stringify(tones)}`);
+
+      // A picture the engine paints on a transparency group's own canvas is found on the page.
+      await page.keyboard.press('ArrowRight');
+      await waitForSettledView(page, { indicator: '3 / 3' });
+      const [grouped] = await patches(page, [centreOf(GROUPED.picture)]);
+      assert.ok(lean(grouped, 0) > 40, `the grouped picture stays red: ${grouped}`);
+      await page.keyboard.press('ArrowLeft');
+      await waitForSettledView(page, { indicator: '2 / 3' });
+
+      // The zone's band is a render of its own; the photo lies in the top band.
+      await press(page, 'u');
+      const red = await page.evaluate(() => {
+        const canvas = document.querySelector('#pageHost canvas');
+        const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        let n = 0;
+        for (let i = 0; i < data.length; i += 4) if (data[i] > 110 && data[i] - Math.max(data[i + 1], data[i + 2]) > 60) n += 1;
+        return n / (data.length / 4);
+      });
+      assert.ok(red > 0.02, `the zone keeps the photo's red (${red})`);
+      assert.deepEqual(pageProblems(page), []);
+    });
+  }
+});
 
 describe('choosing the paper', () => {
   test('N switches to night and back, each choice stored; pages are redrawn, never reused across a switch', async () => {

@@ -3,10 +3,16 @@
 
 import { store } from '../store/store.js';
 import { paperSetting } from '../store/format.js';
+import { trackImageAreas } from './image-areas.js';
 
-// The engine maps each pixel's luminance between these two, so text keeps its anti-aliasing
-// and stays crisp; the pair keeps about 12:1 contrast without the glare of pure white.
+// Each pixel's luminance is mapped between these two, so text keeps its anti-aliasing and stays
+// crisp; the pair keeps about 12:1 contrast without the glare of pure white.
 export const NIGHT_PAGE = Object.freeze({ background: '#25201a', foreground: '#e9dfcd' });
+
+// Pictures in a page (photos, scans) keep their colours on night paper, dimmed: each channel
+// multiplied by this colour, then this lift added, so white falls to about 70 % with a warm
+// cast and black is lifted a little from the dark paper around it.
+export const PICTURE_DIM = Object.freeze({ multiply: '#b3a894', lift: '#0c0c0c' });
 
 /** The system's dark preference as a media query list (null where there is none). */
 export const systemDarkQuery = globalThis.matchMedia?.('(prefers-color-scheme: dark)') ?? null;
@@ -16,7 +22,7 @@ export function currentPaper() {
   return paperSetting(store.data?.settings, Boolean(systemDarkQuery?.matches));
 }
 
-/** The engine's `pageColors` for a render in the paper in force (null draws the day page). */
+/** The page colours for a render in the paper in force (null draws the day page). */
 export function pageColours() {
   return currentPaper() === 'night' ? NIGHT_PAGE : null;
 }
@@ -26,81 +32,125 @@ export function paperFill() {
   return currentPaper() === 'night' ? NIGHT_PAGE.background : '#fff';
 }
 
-let engineCanRecolour = null;
-
-/**
- * Whether the engine's page colours take effect here. The engine recolours through an SVG filter
- * set as the canvas's `filter`; WebKitGTK ignores that property and would leave night pages white,
- * so there the same mapping is made by `recolourToNight` instead. Probed once, with a filter of
- * the same kind.
- */
-export function engineRecolours() {
-  if (engineCanRecolour !== null) return engineCanRecolour;
-  engineCanRecolour = false;
-  try {
-    const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
-    // Styled through the object model: the content policy refuses style attributes.
-    Object.assign(svg.style, { position: 'absolute', width: '0', height: '0' });
-    svg.innerHTML = '<filter id="paper-probe"><feColorMatrix type="matrix" values="-1 0 0 0 1 0 -1 0 0 1 0 0 -1 0 1 0 0 0 1 0"/></filter>';
-    document.body.append(svg);
-    const canvas = document.createElement('canvas');
-    canvas.width = canvas.height = 1;
-    const ctx = canvas.getContext('2d', { willReadFrequently: true });
-    ctx.fillStyle = '#fff';
-    ctx.fillRect(0, 0, 1, 1);
-    ctx.filter = 'url(#paper-probe)';
-    ctx.drawImage(canvas, 0, 0);
-    engineCanRecolour = ctx.getImageData(0, 0, 1, 1).data[0] < 128;
-    svg.remove();
-  } catch (err) {
-    console.warn('paper probe failed', err);
-  }
-  return engineCanRecolour;
-}
-
-/** The render options for the paper in force: the engine's page colours where it can apply them. */
-export function renderPaperOptions() {
-  return pageColours() && engineRecolours() ? { pageColors: NIGHT_PAGE } : {};
-}
-
-/** True when a render just made still needs `recolourToNight` (night paper without the engine's filter). */
-export const needsOwnRecolour = () => Boolean(pageColours()) && !engineRecolours();
-
 const hex = (h, at) => parseInt(h.slice(at, at + 2), 16);
-let nightTable = null;
+const channels = (colour) => [1, 3, 5].map((at) => hex(colour, at));
+const rgb = ([r, g, b]) => `rgb(${r}, ${g}, ${b})`;
+
+// The night mapping as four fills composited over the day page, each over the whole canvas:
+// grey at each pixel's luminance (a grey laid by saturation), inverted (difference with white),
+// scaled to the span from paper to ink (multiply), raised onto the paper (lighter, which adds).
+// White ends as the paper, black as the ink, every grey between on the line joining them.
+const NIGHT_STEPS = (() => {
+  const fg = channels(NIGHT_PAGE.foreground);
+  const bg = channels(NIGHT_PAGE.background);
+  return [
+    ['saturation', '#808080'],
+    ['difference', '#ffffff'],
+    ['multiply', rgb(fg.map((v, c) => v - bg[c]))],
+    ['lighter', NIGHT_PAGE.background],
+  ];
+})();
+
+// Below this a coordinate is taken as whole: the areas come out of floating-point transforms.
+const WHOLE = 1e-3;
 
 /**
- * The engine's own mapping, made on the pixels: each pixel's luminance (in linear light) picks
- * a colour on the line from the ink (black) to the paper (white). It maps pixels one by one, so
- * edges stay as sharp as the day render.
+ * Whole-pixel rectangles of the recorded picture areas, within a canvas of `width` × `height`.
+ * Only pixels the picture covers entirely: an edge pixel shared with the white paper around it
+ * would show as a light frame if kept; recoloured, it blends into the dark paper.
  */
-export function recolourToNight(canvas) {
-  if (!nightTable) {
-    const lin = new Float32Array(256);
-    for (let i = 0; i < 256; i += 1) {
-      const x = i / 255;
-      lin[i] = x <= 0.03928 ? x / 12.92 : ((x + 0.055) / 1.055) ** 2.4;
-    }
-    const fg = [1, 3, 5].map((at) => hex(NIGHT_PAGE.foreground, at));
-    const bg = [1, 3, 5].map((at) => hex(NIGHT_PAGE.background, at));
-    // 1024 luminance steps are finer than any difference the eye sees on a page.
-    const steps = new Uint32Array(1025);
-    for (let s = 0; s <= 1024; s += 1) {
-      const y = s / 1024;
-      const [r, g, b] = [0, 1, 2].map((c) => Math.round(fg[c] + y * (bg[c] - fg[c])));
-      steps[s] = (255 << 24) | (b << 16) | (g << 8) | r;
-    }
-    nightTable = {
-      r: lin.map((v) => v * 0.2126 * 1024), g: lin.map((v) => v * 0.7152 * 1024), b: lin.map((v) => v * 0.0722 * 1024), steps,
-    };
+export function pixelAreas(areas, width, height) {
+  const out = [];
+  for (const a of areas) {
+    const x0 = Math.max(0, Math.ceil(a.x0 - WHOLE));
+    const y0 = Math.max(0, Math.ceil(a.y0 - WHOLE));
+    const x1 = Math.min(width, Math.floor(a.x1 + WHOLE));
+    const y1 = Math.min(height, Math.floor(a.y1 + WHOLE));
+    if (x1 > x0 && y1 > y0) out.push({ x0, y0, x1, y1 });
   }
+  return out;
+}
+
+/**
+ * Renders `page` with the engine's render `params` (a `canvasContext` among them) on the paper
+ * in force, read once here: a switch during the render leaves a result all of one paper, which
+ * the caller drops. On night paper the day page is drawn, then recoloured with its pictures
+ * kept, dimmed; no page is drawn twice.
+ */
+export async function renderOnPaper(page, params) {
+  if (!pageColours()) {
+    await page.render(params).promise;
+    return;
+  }
+  const task = page.render(params);
+  const areas = trackImageAreas(task);
+  await task.promise;
+  recolourToNight(params.canvasContext.canvas, areas);
+}
+
+/**
+ * The same area as `rects` (whole-pixel rectangles) as rectangles that do not overlap: bands
+ * between the rectangles' top and bottom edges, each cut into the spans covered across it.
+ */
+export function disjointAreas(rects) {
+  if (rects.length < 2) return rects;
+  const edges = [...new Set(rects.flatMap((r) => [r.y0, r.y1]))].sort((a, b) => a - b);
+  const out = [];
+  for (let i = 0; i + 1 < edges.length; i += 1) {
+    const [y0, y1] = [edges[i], edges[i + 1]];
+    const spans = rects.filter((r) => r.y0 <= y0 && r.y1 >= y1).map((r) => [r.x0, r.x1]).sort((a, b) => a[0] - b[0]);
+    let open = null;
+    for (const [x0, x1] of spans) {
+      if (open && x0 <= open.x1) {
+        open.x1 = Math.max(open.x1, x1);
+      } else {
+        open = { x0, y0, x1, y1 };
+        out.push(open);
+      }
+    }
+  }
+  return out;
+}
+
+/**
+ * Night paper over a finished day page: the night mapping by compositing, which runs in the
+ * canvas's own drawing code on every engine (the engine's page colours need canvas filters,
+ * which WebKitGTK lacks, and reading the pixels back costs several times more), on everything
+ * but the picture areas (`areas`, in the canvas's pixels); those are dimmed in place. The areas
+ * are made disjoint first, so the clip leaves out each picture and overlapping pictures are
+ * dimmed once.
+ */
+export function recolourToNight(canvas, areas = []) {
   const ctx = canvas.getContext('2d');
-  const image = ctx.getImageData(0, 0, canvas.width, canvas.height);
-  const px = new Uint32Array(image.data.buffer);
-  const { r, g, b, steps } = nightTable;
-  for (let i = 0; i < px.length; i += 1) {
-    const v = px[i];
-    px[i] = steps[(r[v & 255] + g[(v >>> 8) & 255] + b[(v >>> 16) & 255] + 0.5) | 0];
+  const { width, height } = canvas;
+  const rects = disjointAreas(pixelAreas(areas, width, height));
+  const pictures = new Path2D();
+  for (const r of rects) pictures.rect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = 1;
+  if (rects.length) {
+    const rest = new Path2D();
+    rest.rect(0, 0, width, height);
+    rest.addPath(pictures);
+    ctx.clip(rest, 'evenodd');
   }
-  ctx.putImageData(image, 0, 0);
+  for (const [operation, colour] of NIGHT_STEPS) {
+    ctx.globalCompositeOperation = operation;
+    ctx.fillStyle = colour;
+    ctx.fillRect(0, 0, width, height);
+  }
+  ctx.restore();
+  if (!rects.length) return;
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = 1;
+  ctx.clip(pictures);
+  ctx.globalCompositeOperation = 'multiply';
+  ctx.fillStyle = PICTURE_DIM.multiply;
+  ctx.fillRect(0, 0, width, height);
+  ctx.globalCompositeOperation = 'lighter';
+  ctx.fillStyle = PICTURE_DIM.lift;
+  ctx.fillRect(0, 0, width, height);
+  ctx.restore();
 }

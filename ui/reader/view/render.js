@@ -10,7 +10,7 @@ import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from '../zone/dressing.js';
 import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
-import { renderPaperOptions, needsOwnRecolour, recolourToNight, paperFill, currentPaper } from './paper.js';
+import { renderOnPaper, paperFill, currentPaper } from './paper.js';
 import { repaintMounted, settleStageLayout } from './stage.js';
 import {
   fitScale, fitColumns, pixelRatio, renderDensity, pageCanvasGeometry, spreadCanvasGeometry,
@@ -72,10 +72,7 @@ async function drawPage(doc, num, scale) {
   const density = renderDensity(shown.width, shown.height, pixelRatio(globalThis.devicePixelRatio));
   const viewport = page.getViewport({ scale: scale * density });
   const canvas = pageLayerCanvas(pageCanvasGeometry(viewport.width, viewport.height, density));
-  // The paper is read once: a switch during the render drops the result, which stays all of one paper.
-  const ownRecolour = needsOwnRecolour();
-  await page.render({ canvasContext: canvas.getContext('2d'), viewport, ...renderPaperOptions() }).promise;
-  if (ownRecolour) recolourToNight(canvas);
+  await renderOnPaper(page, { canvasContext: canvas.getContext('2d'), viewport });
   return canvas;
 }
 

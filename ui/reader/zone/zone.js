@@ -13,7 +13,7 @@ import { t } from '../../i18n.js';
 import { cacheLookup, cacheStore } from '../view/render-cache.js';
 import { pixelRatio } from '../view/geometry.js';
 import { renderView } from '../view/render.js';
-import { renderPaperOptions, needsOwnRecolour, recolourToNight } from '../view/paper.js';
+import { renderOnPaper } from '../view/paper.js';
 import { turnPage } from '../turn/turn.js';
 import { spreadActive } from '../spread/spread.js';
 import {
@@ -68,16 +68,13 @@ export async function renderPartSection(num, zone) {
   const scratch = document.createElement('canvas');
   scratch.width = Math.trunc(viewport.width);
   scratch.height = Math.min(Math.trunc(viewport.height), Math.ceil(srcY + bandHeight)) - firstRow;
-  const ownRecolour = needsOwnRecolour();
   try {
-    await page.render({
+    await renderOnPaper(page, {
       canvasContext: scratch.getContext('2d'),
       viewport,
       transform: [1, 0, 0, 1, 0, -firstRow],
-      ...renderPaperOptions(),
-    }).promise;
+    });
     if (state.renderSeq !== seq || state.pdfDoc !== doc) return null;
-    if (ownRecolour) recolourToNight(scratch);
 
     const out = document.createElement('canvas');
     out.className = 'page-layer';
