@@ -226,7 +226,8 @@ function chromeTexts() {
   const found = [];
   for (const el of document.querySelectorAll('body *')) {
     const own = [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
-    if (!own || el.closest('[disabled], [hidden], script, style, option, canvas')) continue;
+    // The text layer's glyphs are transparent: what shows is the page drawn beneath them.
+    if (!own || el.closest('[disabled], [hidden], script, style, option, canvas, .textLayer')) continue;
     const rect = el.getBoundingClientRect();
     const style = getComputedStyle(el);
     if (!rect.width || !rect.height || style.visibility === 'hidden') continue;
@@ -277,9 +278,10 @@ test('every chrome text meets 4.5:1 on its surface in night, in every open layer
   // Every layer of the chrome at once: each text is measured against its own surfaces.
   await page.evaluate(() => {
     document.getElementById('topbar').classList.add('show');
-    for (const id of ['shortcutHints', 'hintOverlay', 'bookmarkPanel', 'outlinePanel', 'jumpBox', 'langRequestBox']) {
+    for (const id of ['shortcutHints', 'hintOverlay', 'bookmarkPanel', 'outlinePanel', 'jumpBox', 'findBox', 'langRequestBox']) {
       document.getElementById(id).classList.remove('closed');
     }
+    document.getElementById('findCount').textContent = '3 / 17';
     const toast = document.getElementById('toast');
     toast.textContent = 'Night paper';
     toast.classList.remove('fade-out');

@@ -101,7 +101,7 @@ describe('turning pages', () => {
     assert.equal(await currentPage(page), 3);
     await press(page, 'ArrowLeft');
     assert.equal(await currentPage(page), 2);
-    const layers = await page.evaluate(() => window.__layers.filter((c) => c !== 'bookmark-ribbon'));
+    const layers = await page.evaluate(() => window.__layers.filter((c) => c !== 'bookmark-ribbon' && c !== 'page-text'));
     assert.deepEqual(layers, Array(3).fill(['page-layer base', 'curl-layer', 'page-layer base']).flat());
     // The resting page is a copy, not the cached canvas, and shows the page's pixels.
     const rest = await page.evaluate(() => {

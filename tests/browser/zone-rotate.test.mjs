@@ -35,7 +35,7 @@ async function atRest(page) {
     const layers = [...host.children].filter((n) => n.tagName === 'CANVAS');
     return !state.animating && state.pendingTurn === 0 && layers.length === 1
       && layers[0].className === 'page-layer base' && host.children.length === layers.length
-      + host.querySelectorAll(':scope > .bookmark-ribbon').length
+      + host.querySelectorAll(':scope > .bookmark-ribbon, :scope > .page-text').length
       && !/part-/.test(host.className) && host.style.overflow === '';
   });
 }
