@@ -28,12 +28,10 @@ else
   tally 0 1
 fi
 
-run_node_suite() {
-  local name=$1; shift
+# Prints a node suite's output and counts its results; $2 is its output, $3 its exit status.
+report_node_suite() {
+  local name=$1 out=$2 rc=$3
   suite "$name"
-  local out
-  out=$(node --test --test-reporter=spec "$@" 2>&1)
-  local rc=$?
   echo "$out" | grep -v -E '^\s*$' | tail -n 200
   local p f
   p=$(echo "$out" | grep -E '^ℹ pass [0-9]+' | tail -1 | awk '{print $3}')
@@ -43,13 +41,34 @@ run_node_suite() {
   tally "$p" "$f"
 }
 
+run_node_suite() {
+  local name=$1; shift
+  local out rc
+  out=$(node --test --test-reporter=spec "$@" 2>&1)
+  rc=$?
+  report_node_suite "$name" "$out" "$rc"
+}
+
 shopt -s nullglob
 ui_tests=(tests/ui/*.test.mjs)
 browser_tests=(tests/browser/*.test.mjs)
 app_tests=(tests/app/*.test.mjs)
 [ ${#ui_tests[@]} -gt 0 ] && run_node_suite "interface units (node)" "${ui_tests[@]}"
+# The browser and app suites wait far more than they compute (animations, timers, a desktop
+# starting), and share nothing (chromium on a local server; the executable on its own X
+# displays), so they run side by side. Within each, one file at a time.
+app_out=$(mktemp)
+app_pid=
+if [ ${#app_tests[@]} -gt 0 ]; then
+  ( node --test --test-reporter=spec --test-concurrency=1 "${app_tests[@]}" >"$app_out" 2>&1; echo $? >"$app_out.rc" ) &
+  app_pid=$!
+fi
 [ ${#browser_tests[@]} -gt 0 ] && run_node_suite "browser (Playwright + chromium)" --test-concurrency=1 "${browser_tests[@]}"
-[ ${#app_tests[@]} -gt 0 ] && run_node_suite "app (real executable under Xvfb)" --test-concurrency=1 "${app_tests[@]}"
+if [ -n "$app_pid" ]; then
+  wait "$app_pid"
+  report_node_suite "app (real executable under Xvfb)" "$(cat "$app_out")" "$(cat "$app_out.rc" 2>/dev/null || echo 1)"
+fi
+rm -f "$app_out" "$app_out.rc"
 
 echo
 echo "$passed passed, $failed failed"
