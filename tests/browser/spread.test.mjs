@@ -177,7 +177,8 @@ describe('the spread view', () => {
 
   test('refusals: a scanned spread first, then the rotation; neither changes anything', async () => {
     const scanned = await reading('scan-spreads.pdf');
-    await scanned.waitForFunction(() => window.__r.state.pdfPreSpread);
+    // The detection's own toast comes after a re-fit; the refusal's must not be overwritten by it.
+    await waitToast(scanned, 'Scanned spread PDF detected · kept single-page view');
     await scanned.evaluate(() => { window.__r.act('cycleRotation'); });
     await scanned.waitForFunction(() => document.body.classList.contains('rot90'));
     await scanned.keyboard.press('d');
