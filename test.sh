@@ -52,7 +52,13 @@ run_node_suite() {
 shopt -s nullglob
 ui_tests=(tests/ui/*.test.mjs)
 browser_tests=(tests/browser/*.test.mjs)
-app_tests=(tests/app/*.test.mjs)
+# Real drags between two X clients time their steps on the X server; they run on their own,
+# after the rest, where another suite's load cannot stretch them.
+drag_tests=(tests/app/drop.test.mjs tests/app/recents-drop.test.mjs)
+app_tests=()
+for file in tests/app/*.test.mjs; do
+  [[ " ${drag_tests[*]} " == *" $file "* ]] || app_tests+=("$file")
+done
 [ ${#ui_tests[@]} -gt 0 ] && run_node_suite "interface units (node)" "${ui_tests[@]}"
 # The browser and app suites wait far more than they compute (animations, timers, a desktop
 # starting), and share nothing (chromium on a local server; the executable on its own X
@@ -69,6 +75,7 @@ if [ -n "$app_pid" ]; then
   report_node_suite "app (real executable under Xvfb)" "$(cat "$app_out")" "$(cat "$app_out.rc" 2>/dev/null || echo 1)"
 fi
 rm -f "$app_out" "$app_out.rc"
+run_node_suite "app: drag and drop (real executable under Xvfb, alone)" --test-concurrency=1 "${drag_tests[@]}"
 
 echo
 echo "$passed passed, $failed failed"
