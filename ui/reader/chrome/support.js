@@ -1,20 +1,17 @@
 // The support link: the tip page opens in the user's browser, never inside the reader.
 
 import { $ } from '../core/dom.js';
-import { IS_HOSTED, host } from '../core/env.js';
 import { SUPPORT_URL } from '../../addresses.js';
+import { openOutward } from './outward.js';
 
-/** Opens the tip page: through the host's URL opener, else in a new browser window. */
+/** Opens the tip page outside the reader; when the host cannot, in a new browser window. */
 export async function openSupportUrl() {
-  if (IS_HOSTED && typeof host.opener?.openUrl === 'function') {
-    try {
-      await host.opener.openUrl(SUPPORT_URL);
-      return;
-    } catch (err) {
-      console.error('open support url failed', err);
-    }
+  try {
+    await openOutward(SUPPORT_URL);
+  } catch (err) {
+    console.error('open support url failed', err);
+    window.open(SUPPORT_URL, '_blank', 'noopener,noreferrer');
   }
-  window.open(SUPPORT_URL, '_blank', 'noopener,noreferrer');
 }
 
 /** Boot step: the support buttons of the top bar and the start screen. */

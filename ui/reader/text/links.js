@@ -4,21 +4,17 @@
 // link is the link's alone: it never turns a page or magnifies a zone.
 
 import { state } from '../core/state.js';
-import { IS_HOSTED, host } from '../core/env.js';
 import { showToast } from '../core/toast.js';
 import { showPage } from '../view/render.js';
 import { turnPage } from '../turn/turn.js';
 import { outlineItemPage } from '../panels/outline.js';
+import { openOutward } from '../chrome/outward.js';
 import { t } from '../../i18n.js';
 import { linkTarget, linkBox } from './link-target.js';
 
-async function openOutward(url) {
-  if (!IS_HOSTED) {
-    window.open(url, '_blank', 'noopener,noreferrer');
-    return;
-  }
+async function openLink(url) {
   try {
-    await host.opener.openUrl(url);
+    await openOutward(url);
   } catch (err) {
     console.error('open link failed', err);
     showToast(t('linkOpenFailed'));
@@ -42,7 +38,7 @@ export async function followLink(target, doc) {
   } else if (target.kind === 'action') {
     await runPageAction(target.action, doc);
   } else if (target.kind === 'url') {
-    await openOutward(target.url);
+    await openLink(target.url);
   } else {
     showToast(t('linkRefused'));
   }

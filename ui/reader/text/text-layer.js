@@ -7,8 +7,8 @@ import { pdfjsLib } from '../pdf/engine.js';
 import { state } from '../core/state.js';
 import { els } from '../core/dom.js';
 import { visiblePages } from '../spread/spread.js';
-import { partSectionGeometry, partZoneSrcY } from '../zone/geometry.js';
-import { partStageSize } from '../zone/zone.js';
+import { partZoneSrcY } from '../zone/geometry.js';
+import { sectionGeometry } from '../zone/zone.js';
 import { pageTextContent } from './page-texts.js';
 import { linkLayer } from './links.js';
 import { paintHighlights } from './highlights.js';
@@ -30,22 +30,13 @@ export function removeTextLayers() {
 
 // Where each page of the view lies in the page host, in layout pixels, and at what scale.
 async function pagePlacements(doc) {
-  const scale = state.baseScale * state.userZoom;
   const wrap = els.pageHost.querySelector(':scope > .part-zoom-wrap');
   if (wrap && state.partZoom) {
     const page = await doc.getPage(state.currentPage);
-    const unit = page.getViewport({ scale: 1 });
-    const avail = partStageSize();
-    const geo = partSectionGeometry({
-      availWidth: avail.width,
-      availHeight: avail.height,
-      pageWidth: unit.width,
-      pageHeight: unit.height,
-      baseScale: scale,
-    });
-    const shown = page.getViewport({ scale: geo.scale });
+    const shown = page.getViewport({ scale: sectionGeometry(page).scale });
     return [{ num: state.currentPage, page, viewport: shown, left: 0, top: -partZoneSrcY(shown.height, state.partZoom), parent: wrap }];
   }
+  const scale = state.baseScale * state.userZoom;
   const placements = [];
   let left = 0;
   for (const num of visiblePages()) {
@@ -125,6 +116,3 @@ export function refreshHighlights() {
   reveal(currentMark);
   return currentMark;
 }
-
-/** The page numbers that have a text layer on screen now. */
-export const pagesWithText = () => mounted.filter((entry) => entry.text).map((entry) => entry.num);

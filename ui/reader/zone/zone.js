@@ -33,6 +33,19 @@ export function partStageSize() {
   };
 }
 
+/** The zone section's fit and display size for `page` at the stage's present size and scale. */
+export function sectionGeometry(page) {
+  const avail = partStageSize();
+  const unit = page.getViewport({ scale: 1 });
+  return partSectionGeometry({
+    availWidth: avail.width,
+    availHeight: avail.height,
+    pageWidth: unit.width,
+    pageHeight: unit.height,
+    baseScale: state.baseScale * state.userZoom,
+  });
+}
+
 /**
  * The magnified band of page num as a canvas of the available width, from the cache or
  * rendered; null when a newer layout overtook the render.
@@ -41,16 +54,8 @@ export async function renderPartSection(num, zone) {
   const doc = state.pdfDoc;
   if (!doc) return null;
   const seq = state.renderSeq;
-  const avail = partStageSize();
   const page = await doc.getPage(num);
-  const unit = page.getViewport({ scale: 1 });
-  const geo = partSectionGeometry({
-    availWidth: avail.width,
-    availHeight: avail.height,
-    pageWidth: unit.width,
-    pageHeight: unit.height,
-    baseScale: state.baseScale * state.userZoom,
-  });
+  const geo = sectionGeometry(page);
   if (state.renderSeq !== seq) return null;
   const key = partCacheKey(num, zone, geo.scale);
   const cached = cacheLookup(state.renderCache, key, geo.scale);
