@@ -173,13 +173,17 @@ describe('turning pages', () => {
       window.__delays = [];
       window.setTimeout = function setTimeout(fn, ms, ...args) {
         window.__delays.push(Number(ms) || 0);
+        window.__setAt[Number(ms) || 0] ??= performance.now();
         return plain.call(this, fn, ms, ...args);
       };
     });
-    // Class changes of the incoming canvas, stamped on the page's own clock.
+    // The end's class change, stamped on the page's own clock, against the moment the slide set
+    // its timer (after its start): other work queued in the page may stamp a start class late,
+    // never the timer.
     const slide = async (key) => {
       await page.evaluate(() => {
         window.__stamps = {};
+        window.__setAt = {};
         window.__delays.length = 0;
         new MutationObserver((records) => {
           for (const r of records) {
@@ -191,12 +195,13 @@ describe('turning pages', () => {
       });
       await page.keyboard.press(key);
       await settled(page);
-      const { start, end } = await page.evaluate(() => window.__stamps);
-      return { span: end - start, delays: await page.evaluate(() => [...window.__delays]) };
+      const { end } = await page.evaluate(() => window.__stamps);
+      return { end, setAt: await page.evaluate(() => window.__setAt), delays: await page.evaluate(() => [...window.__delays]) };
     };
     const endsAt = (run, ms, what) => {
       assert.ok(run.delays.includes(ms), `${what}: the slide's end was not set ${ms} ms on (${run.delays})`);
-      assert.ok(run.span >= ms - 1, `${what}: the slide lasted ${run.span} ms, less than ${ms}`);
+      const span = run.end - run.setAt[ms];
+      assert.ok(span >= ms - 1, `${what}: the slide lasted ${span} ms, less than ${ms}`);
     };
     endsAt(await slide('ArrowRight'), 320, 'default');
     await page.evaluate(() => document.documentElement.style.setProperty('--turn-ms', '700ms'));
