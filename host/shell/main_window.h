@@ -9,7 +9,7 @@
 #include "shell/drag_drop.h"
 #include "shell/gobject_ptr.h"
 #include "shell/page_events.h"
-#include "shell/run_folder.h"
+#include "util/run_folder.h"
 #include "shell/shell.h"
 #include "shell/window_close.h"
 

@@ -39,6 +39,7 @@ gboolean CloseGuard::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
                                                  nullptr, nullptr, guard->cancel_.get(),
                                                  on_page_done, guard);
   guard->timeout_ = g_timeout_add(kBeforeCloseTimeoutMs, on_timeout, guard);
+  gtk_widget_hide(GTK_WIDGET(guard->window_));
   return TRUE;
 }
 

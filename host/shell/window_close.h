@@ -1,7 +1,9 @@
 #pragma once
 // Closing the window lets the page finish its before-close work first (the store's flush, so a
-// change made just before closing reaches the data file), bounded so that a stuck page can
-// never keep the window open.
+// change made just before closing reaches the data file). The window goes off screen at once, as
+// the user asked; the process waits for the page out of sight, bounded so that a stuck page
+// cannot keep it running. The bound is generous: a page busy with a large document on a loaded
+// machine can take well over a second to answer, and giving up then loses the last change.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -9,7 +11,7 @@
 
 namespace leafmere {
 
-inline constexpr guint kBeforeCloseTimeoutMs = 1000;
+inline constexpr guint kBeforeCloseTimeoutMs = 5000;
 
 class CloseGuard {
  public:

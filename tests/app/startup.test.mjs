@@ -96,6 +96,32 @@ test('the first start shows one painted 1100×800 window; a second start only fo
   assert.deepEqual(consoleProblems(app), []);
 });
 
+test('a page slow to finish before closing: the window leaves the screen at once, and its late write lands', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const app = launchDriven(desk);
+  await app.waitForConsole(BOOT_DONE);
+  const win = await desk.waitForWindow();
+  // A page busy for longer than a second before it can write, as on a loaded machine.
+  await app.evaluate(`
+    const { store } = await import('app://main/reader/store/store.js');
+    __LEAFMERE__.onBeforeClose(async () => {
+      await new Promise((r) => setTimeout(r, 1500));
+      store.data.settings.spread = true;
+      await store.flush();
+    });
+    return true;
+  `);
+  assert.notEqual(desk.readDataJson()?.settings?.spread, true);
+
+  await desk.closeWindow();
+  await waitFor(async () => (await desk.windowGeometry(win).catch(() => ({}))).mapState !== 'IsViewable',
+    { interval: 20, what: 'the window off screen' });
+  assert.equal(app.exitCode, undefined, 'the process waits for the page out of sight');
+  assert.equal(await app.waitForExit(), 0);
+  assert.equal(desk.readDataJson()?.settings?.spread, true);
+});
+
 test('a document named at launch opens through the asset scheme with the real PDF.js worker', async (t) => {
   const desk = await startDesktop();
   t.after(() => desk.stop());
