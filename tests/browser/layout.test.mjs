@@ -376,6 +376,9 @@ function barAndNeighbours(page) {
     const { showToast } = await import('/reader/core/toast.js');
     // A file name without any break opportunity, as a failed opening names it.
     showToast(`Cannot open ${'Annual_Report_of_the_Regional_Committee_'.repeat(4)}final.pdf: missing or unreadable`);
+    // As the user sees it: the bar's height reaches the layers below it in the frame that draws
+    // the bar (a resize observer, which runs before that frame's paint), so measure after one.
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const box = (el) => {
       const r = el.getBoundingClientRect();
       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width };
