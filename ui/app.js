@@ -2,7 +2,7 @@
 // references, makes every event subscription and attaches every listener, then starts the boot
 // sequence without waiting for it, so input and host events that arrive during boot already
 // find their listeners.
-import './reader/pdf/engine.js';
+import { pdfWorker } from './reader/pdf/engine.js';
 import { bindElements } from './reader/core/dom.js';
 import { on } from './reader/core/events.js';
 import { attachStoreFlushTriggers } from './reader/store/store.js';
@@ -64,4 +64,6 @@ attachTextSelection();
 attachRefit();
 watchTopbarHeight();
 
+// The engine's worker starts loading beside the boot, ready for the first document.
+pdfWorker();
 start();

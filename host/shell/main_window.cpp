@@ -15,7 +15,7 @@
 namespace leafmere {
 namespace {
 
-GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config) {
+GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config, PaintMode paint_mode) {
   GObjectPtr<WebKitSettings> settings = adopt_object(webkit_settings_new());
   // Console lines reach the terminal (WebKit writes them to standard error).
   webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
@@ -28,7 +28,7 @@ GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config) {
   // Without a GPU, GL compositing runs on the processor too and doubles the cost of every
   // frame (a page turn, the key sheet): painting on the CPU without compositing is then the
   // faster path, measured in bench/README.md. With a GPU the engine's defaults stay.
-  if (detect_paint_mode() == PaintMode::cpu) {
+  if (paint_mode == PaintMode::cpu) {
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
@@ -56,7 +56,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   content_ = adopt_object(webkit_user_content_manager_new());
   install_bridge(content_.get(), *this);
 
-  GObjectPtr<WebKitSettings> settings = make_settings(config);
+  GObjectPtr<WebKitSettings> settings = make_settings(config, shell.paint_mode);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                        "user-content-manager", content_.get(), "settings",
                                        settings.get(), nullptr));

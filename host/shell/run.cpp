@@ -45,6 +45,12 @@ int run(int argc, char** argv) {
   g_setenv("JSC_useWasmRelaxedSIMD", "1", FALSE);
 
   Shell shell;
+  shell.paint_mode = detect_paint_mode();
+  if (shell.paint_mode == PaintMode::cpu) {
+    // Painting on the CPU never hands frames over as DMA buffers; without this the engine still
+    // sets up EGL (on Mesa, the whole of llvmpipe) to offer them, about 100 ms of every start.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  }
   // Services, in the order they come up: the single-instance guard is GApplication's own
   // uniqueness on the session bus, whose forwarding callback is on_command_line; the file
   // dialog and the URL opener are reached through the bridge (file_dialog, url_opener).

@@ -7,6 +7,7 @@
 #include "app/app_config.h"
 #include "app/app_state.h"
 #include "app/command_dispatch.h"
+#include "util/paint_mode.h"
 
 namespace leafmere {
 
@@ -17,6 +18,7 @@ struct Shell {
   AppState state;
   CommandHandlers handlers;
   GtkApplication* app = nullptr;        // owned by run()
+  PaintMode paint_mode = PaintMode::engine_default;  // chosen once, before WebKit starts
   std::unique_ptr<MainWindow> window;   // null until the first start creates it
 };
 

@@ -118,8 +118,9 @@ describe('toast and page indicator timers', () => {
 describe('PDF engine', () => {
   test('parses and renders in a real module worker, finding its font data', async () => {
     const page = await session.newPage();
+    // The reader starts its worker while it boots, before any document.
+    const workerStarted = page.waitForEvent('worker', { predicate: (w) => w.url().endsWith('/vendor/pdfjs/pdf.worker.min.mjs') });
     assert.equal(await openApp(page, session), 'done');
-    const workerStarted = page.waitForEvent('worker', { predicate: (w) => w.url().endsWith('/vendor/pdfjs/pdf.worker.mjs') });
     const result = await page.evaluate(async (url) => {
       const { pdfjsLib } = await import('/reader/pdf/engine.js');
       const { PDF_OPTIONS } = await import('/reader/core/constants.js');
@@ -147,6 +148,25 @@ describe('PDF engine', () => {
     const fonts = session.server.requests.filter((r) => r.path.startsWith('/vendor/pdfjs/standard_fonts/'));
     assert.ok(fonts.length > 0 && fonts.every((r) => r.status === 200), JSON.stringify(fonts));
     assert.ok(!page.logs.some((log) => /fake worker/i.test(log.text)));
+    assert.deepEqual(pageProblems(page), []);
+  });
+
+  test('documents share the worker started at boot, which outlives each one destroyed', async () => {
+    const page = await session.newPage();
+    const started = [];
+    page.on('worker', (w) => started.push(w.url()));
+    assert.equal(await openApp(page, session), 'done');
+    const pages = await page.evaluate(async (urls) => {
+      const { parsePdf } = await import('/reader/pdf/documents.js');
+      const read = async (url) => new Uint8Array(await (await fetch(url)).arrayBuffer());
+      const first = await parsePdf(await read(urls[0]));
+      await first.loadingTask.destroy();
+      const second = await parsePdf(await read(urls[1]));
+      const rendered = await second.getPage(2);
+      return [first.numPages, second.numPages, rendered.pageNumber];
+    }, [fixture('pages-12.pdf'), fixture('pages-6.pdf')]);
+    assert.deepEqual(pages, [12, 6, 2]);
+    assert.equal(started.filter((url) => url.endsWith('/pdf.worker.min.mjs')).length, 1, started.join(' '));
     assert.deepEqual(pageProblems(page), []);
   });
 });

@@ -42,7 +42,7 @@ TEST(Resources, EveryInterfaceFileIsEmbeddedAndDecompressesToItsBytes) {
 }
 
 TEST(Resources, PdfEngineIsEmbeddedAndCompressed) {
-  for (const char* key : {"/vendor/pdfjs/pdf.mjs", "/vendor/pdfjs/pdf.worker.mjs"}) {
+  for (const char* key : {"/vendor/pdfjs/pdf.min.mjs", "/vendor/pdfjs/pdf.worker.min.mjs"}) {
     const ResourceEntry* entry = find_resource(key);
     ASSERT_NE(entry, nullptr) << key;
     EXPECT_LT(entry->compressed_size, entry->size / 2) << key;
@@ -65,7 +65,7 @@ TEST(Resources, ContentTypesByExtension) {
       {"/index.html", "text/html; charset=utf-8"},
       {"/styles.css", "text/css; charset=utf-8"},
       {"/app.js", "text/javascript; charset=utf-8"},
-      {"/vendor/pdfjs/pdf.mjs", "text/javascript; charset=utf-8"},
+      {"/vendor/pdfjs/pdf.min.mjs", "text/javascript; charset=utf-8"},
       {"/locales/en.json", "application/json"},
       {"/vendor/pdfjs/wasm/openjpeg.wasm", "application/wasm"},
       {"/icons/leaf.svg", "image/svg+xml"},

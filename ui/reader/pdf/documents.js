@@ -4,7 +4,7 @@
 // file would add to the worker's memory for the life of the page.
 
 import './stream-iterator.js';
-import { pdfjsLib } from './engine.js';
+import { pdfjsLib, pdfWorker } from './engine.js';
 import { PDF_OPTIONS } from '../core/constants.js';
 
 /**
@@ -14,7 +14,7 @@ import { PDF_OPTIONS } from '../core/constants.js';
  * @param {Uint8Array} bytes
  */
 export async function parsePdf(bytes) {
-  const task = pdfjsLib.getDocument({ ...PDF_OPTIONS, data: bytes });
+  const task = pdfjsLib.getDocument({ ...PDF_OPTIONS, data: bytes, worker: pdfWorker() });
   try {
     return await task.promise;
   } catch (err) {
