@@ -106,6 +106,8 @@ if (mem) {
 put('');
 const peers = read('peers.md')?.trim();
 if (peers) put('### 6. Beside the engine\'s floor and evince, mupdf, zathura (bench/peers.mjs)', '', peers, '');
+const firstOpening = read('first-opening.txt')?.trim();
+if (firstOpening) put('### 7. A 400 MiB document\'s first opening in a fresh reader (bench/first-opening.mjs)', '', firstOpening, '');
 const spread = read('spread-detect.txt')?.trim();
 if (spread) put('### Scanned-spread detection (Chromium)', '', '```', spread, '```', '');
 

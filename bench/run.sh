@@ -46,6 +46,9 @@ node bench/desktop.mjs "$runs" >/dev/null
 step "the reader beside the engine's floor and evince, mupdf, zathura"
 node bench/peers.mjs "$(( runs < 3 ? runs : 3 ))" >/dev/null
 
+step "a 400 MiB document's first opening in a fresh reader"
+node bench/first-opening.mjs "$runs" >"$out/first-opening.txt"
+
 step "page turns in headless Chromium"
 node bench/turn-latency.mjs 10 >"$out/turn-latency.txt"
 node bench/turn-latency.mjs 10 day,night pictures.pdf >"$out/turn-latency-pictures.txt"
