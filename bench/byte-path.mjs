@@ -18,13 +18,13 @@
 import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { createServer } from 'node:http';
-import { closeSync, copyFileSync, createReadStream, existsSync, mkdirSync, openSync, readFileSync, readSync, statSync, writeFileSync } from 'node:fs';
+import { closeSync, copyFileSync, createReadStream, mkdirSync, openSync, readFileSync, readSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startDesktop } from '../tests/app/harness.mjs';
 import { launchDriven, PAGE_DRIVER_BIN, webProcessOf } from '../tests/app/page-driver.mjs';
 import { launch as launchBrowser, openApp } from '../tests/browser/harness.mjs';
-import { writePaddedPdf } from '../tests/fixtures/padded-pdf.mjs';
+import { ensurePaddedDocument } from './fixtures.mjs';
 
 const ROUNDS = Number(process.argv[2]) || 3;
 const MIB = 1048576;
@@ -37,13 +37,6 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const best = (xs) => Math.min(...xs);
 const rate = (bytes, ms) => bytes / MIB / (ms / 1000);
 const log = (...args) => console.error('·', ...args);
-
-function ensureDocument({ path, size }) {
-  mkdirSync(OUT, { recursive: true });
-  if (existsSync(path) && statSync(path).size === size) return;
-  log(`writing ${path}`);
-  writePaddedPdf(path, size);
-}
 
 // --- Page-cache references --------------------------------------------------------------
 
@@ -259,8 +252,8 @@ async function chromiumFirstPage() {
 
 // --- Report ----------------------------------------------------------------------------------
 
-ensureDocument(BIG);
-ensureDocument(MID);
+ensurePaddedDocument(BIG, log);
+ensurePaddedDocument(MID, log);
 catMs(BIG.path); // into the page cache
 const cat = [];
 const fresh = [];

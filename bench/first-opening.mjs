@@ -14,13 +14,12 @@
 // filling one fresh buffer of the file's size in 16 MiB reads (what any reader that holds the
 // file in memory pays). Writes bench/out/first-opening.json and prints a table. Not a test.
 import { spawnSync } from 'node:child_process';
-import { closeSync, existsSync, mkdirSync, openSync, readSync, statSync, writeFileSync } from 'node:fs';
+import { closeSync, openSync, readSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { loadavg } from 'node:os';
 import { startDesktop } from '../tests/app/harness.mjs';
 import { launchDriven } from '../tests/app/page-driver.mjs';
-import { writePaddedPdf } from '../tests/fixtures/padded-pdf.mjs';
-import { OUT } from './fixtures.mjs';
+import { OUT, ensurePaddedDocument } from './fixtures.mjs';
 import { median } from './stats.mjs';
 
 const ROUNDS = Number(process.argv[2]) || 3;
@@ -29,13 +28,6 @@ const BIG = { path: join(OUT, 'bytes-400.pdf'), size: 400 * MIB };
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const log = (text) => process.stderr.write(`first-opening: ${text} (load ${loadavg()[0].toFixed(1)})\n`);
 const rate = (ms) => BIG.size / MIB / (ms / 1000);
-
-function ensureDocument({ path, size }) {
-  mkdirSync(OUT, { recursive: true });
-  if (existsSync(path) && statSync(path).size === size) return;
-  log(`writing ${path}`);
-  writePaddedPdf(path, size);
-}
 
 function timed(work) {
   const start = process.hrtime.bigint();
@@ -94,7 +86,7 @@ async function freshReader(desk, work) {
   }
 }
 
-ensureDocument(BIG);
+ensurePaddedDocument(BIG, log);
 catMs(); // into the page cache
 const figures = { cat: [], fresh: [], read: [], mounted: [], painted: [] };
 const desk = await startDesktop();

@@ -15,6 +15,7 @@ import { closeSync, existsSync, mkdirSync, openSync, readFileSync, renameSync, s
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { textDocument } from '../tests/fixtures/pdf-builders.mjs';
+import { writePaddedPdf } from '../tests/fixtures/padded-pdf.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const OUT = join(here, 'out');
@@ -110,6 +111,17 @@ function scanDocument(path, { pages, targetBytes, distinct, ...image }) {
   const average = jpegs.reduce((sum, j) => sum + j.length, 0) / jpegs.length;
   const count = pages ?? Math.round(targetBytes / average);
   writeScanPdf(path, count, (n) => ({ jpeg: jpegs[(n - 1) % distinct], ...image }));
+}
+
+/**
+ * A valid PDF of exactly `size` bytes at `path` (random padding, so no layer can shrink it),
+ * written unless one of that size is already there.
+ */
+export function ensurePaddedDocument({ path, size }, log = () => {}) {
+  mkdirSync(OUT, { recursive: true });
+  if (existsSync(path) && statSync(path).size === size) return;
+  log(`writing ${path}`);
+  writePaddedPdf(path, size);
 }
 
 export const DOCUMENTS = [
