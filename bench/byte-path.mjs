@@ -15,16 +15,16 @@
 // Needs a build with the tests (build/leafmere_page_driver, or $LEAFMERE_BIN's folder), Xvfb and
 // openbox as the app tests do. Documents are generated into bench/out/ (random padding, so no
 // layer on the way can shrink them); results are also written to bench/out/byte-path.json.
-import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { createServer } from 'node:http';
-import { closeSync, copyFileSync, createReadStream, mkdirSync, openSync, readFileSync, readSync, writeFileSync } from 'node:fs';
+import { copyFileSync, createReadStream, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startDesktop } from '../tests/app/harness.mjs';
 import { launchDriven, PAGE_DRIVER_BIN, webProcessOf } from '../tests/app/page-driver.mjs';
 import { launch as launchBrowser, openApp } from '../tests/browser/harness.mjs';
 import { ensurePaddedDocument } from './fixtures.mjs';
+import { catMs, freshBufferMs } from './memory-references.mjs';
 
 const ROUNDS = Number(process.argv[2]) || 3;
 const MIB = 1048576;
@@ -37,34 +37,6 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const best = (xs) => Math.min(...xs);
 const rate = (bytes, ms) => bytes / MIB / (ms / 1000);
 const log = (...args) => console.error('·', ...args);
-
-// --- Page-cache references --------------------------------------------------------------
-
-function catMs(path) {
-  const devNull = openSync('/dev/null', 'w');
-  try {
-    const start = process.hrtime.bigint();
-    const run = spawnSync('cat', [path], { stdio: ['ignore', devNull, 'inherit'] });
-    if (run.status !== 0) throw new Error('cat failed');
-    return Number(process.hrtime.bigint() - start) / 1e6;
-  } finally {
-    closeSync(devNull);
-  }
-}
-
-// What any reader that holds the file in its own memory pays: a fresh buffer of the file's size,
-// filled in 16 MiB reads.
-function freshBufferMs({ path, size }) {
-  const fd = openSync(path, 'r');
-  try {
-    const start = process.hrtime.bigint();
-    const buffer = Buffer.allocUnsafeSlow(size);
-    for (let offset = 0; offset < size;) offset += readSync(fd, buffer, offset, Math.min(16 * MIB, size - offset), offset);
-    return Number(process.hrtime.bigint() - start) / 1e6;
-  } finally {
-    closeSync(fd);
-  }
-}
 
 // --- In the app ---------------------------------------------------------------------------
 

@@ -13,44 +13,22 @@
 // Beside them, in the same run: `cat` of the file from the page cache, and a plain process
 // filling one fresh buffer of the file's size in 16 MiB reads (what any reader that holds the
 // file in memory pays). Writes bench/out/first-opening.json and prints a table. Not a test.
-import { spawnSync } from 'node:child_process';
-import { closeSync, openSync, readSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { loadavg } from 'node:os';
 import { startDesktop } from '../tests/app/harness.mjs';
 import { launchDriven } from '../tests/app/page-driver.mjs';
 import { OUT, ensurePaddedDocument } from './fixtures.mjs';
+import { catMs, freshBufferMs } from './memory-references.mjs';
 import { median } from './stats.mjs';
 
 const ROUNDS = Number(process.argv[2]) || 3;
 const MIB = 1024 * 1024;
 const BIG = { path: join(OUT, 'bytes-400.pdf'), size: 400 * MIB };
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
+const ENGLISH = { LANG: 'en_US.UTF-8', LANGUAGE: 'en' };
 const log = (text) => process.stderr.write(`first-opening: ${text} (load ${loadavg()[0].toFixed(1)})\n`);
 const rate = (ms) => BIG.size / MIB / (ms / 1000);
-
-function timed(work) {
-  const start = process.hrtime.bigint();
-  work();
-  return Number(process.hrtime.bigint() - start) / 1e6;
-}
-
-const catMs = () => timed(() => {
-  const run = spawnSync('cat', [BIG.path], { stdio: ['ignore', 'ignore', 'inherit'] });
-  if (run.status !== 0) throw new Error('cat failed');
-});
-
-const freshBufferMs = () => {
-  const fd = openSync(BIG.path, 'r');
-  try {
-    return timed(() => {
-      const buffer = Buffer.allocUnsafeSlow(BIG.size);
-      for (let offset = 0; offset < BIG.size;) offset += readSync(fd, buffer, offset, Math.min(16 * MIB, BIG.size - offset), offset);
-    });
-  } finally {
-    closeSync(fd);
-  }
-};
 
 const READ_ONCE = `
   const { loadPdfBytes } = await import('app://main/reader/pdf/bytes.js');
@@ -77,7 +55,7 @@ const WATCH_OPENING = `
 `;
 
 async function freshReader(desk, work) {
-  const app = launchDriven(desk, [], { env: { LANG: 'en_US.UTF-8', LANGUAGE: 'en' } });
+  const app = launchDriven(desk, [], { env: ENGLISH });
   try {
     await app.waitForConsole(BOOT_DONE, { timeout: 120000 });
     return await work(app);
@@ -87,21 +65,21 @@ async function freshReader(desk, work) {
 }
 
 ensurePaddedDocument(BIG, log);
-catMs(); // into the page cache
+catMs(BIG.path); // into the page cache
 const figures = { cat: [], fresh: [], read: [], mounted: [], painted: [] };
 const desk = await startDesktop();
 try {
   for (let round = 0; round < ROUNDS; round++) {
     log(`round ${round + 1}/${ROUNDS}`);
-    figures.cat.push(catMs());
-    figures.fresh.push(freshBufferMs());
+    figures.cat.push(catMs(BIG.path));
+    figures.fresh.push(freshBufferMs(BIG));
     const read = await freshReader(desk, (app) => app.evaluate(READ_ONCE, { timeout: 120000 }));
     if (read.route !== 'extension') throw new Error(`read through ${read.route}, not the extension`);
     figures.read.push(read.ms);
     await freshReader(desk, async (app) => {
       await app.evaluate(WATCH_OPENING);
       const spawned = Date.now();
-      const second = desk.launch([BIG.path], { env: { LANG: 'en_US.UTF-8', LANGUAGE: 'en' } });
+      const second = desk.launch([BIG.path], { env: ENGLISH });
       await second.waitForExit({ timeout: 30000 });
       const { mounted, painted } = await app.evaluate('return await window.__opening;', { timeout: 120000 });
       figures.mounted.push(mounted - spawned);

@@ -55,7 +55,7 @@ function candidates(pathname, { uiRoot, fixturesRoot }) {
   const found = [within(uiRoot, pathname === '/' ? '/index.html' : pathname)];
   if (pathname.startsWith('/vendor/pdfjs/')) {
     const rest = pathname.slice('/vendor/pdfjs'.length);
-    const fromBuild = /^\/pdf(\.worker)?(\.min)?\.mjs$/.test(rest);
+    const fromBuild = /^\/pdf(\.worker)?\.min\.mjs$/.test(rest);
     found.push(within(fromBuild ? join(PDFJS_PACKAGE, 'legacy', 'build') : PDFJS_PACKAGE, rest));
   }
   return found;
