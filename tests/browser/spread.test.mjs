@@ -180,7 +180,9 @@ describe('the spread view', () => {
     // The detection's own toast comes after a re-fit; the refusal's must not be overwritten by it.
     await waitToast(scanned, 'Scanned spread PDF detected · kept single-page view');
     await scanned.evaluate(() => { window.__r.act('cycleRotation'); });
-    await scanned.waitForFunction(() => document.body.classList.contains('rot90'));
+    // The rotation's toast follows its re-fit; D is pressed after it, or it would cover the refusal.
+    await waitToast(scanned, 'Portrait · top toward right · stand laptop counter-clockwise · R to cycle');
+    assert.ok(await scanned.evaluate(() => document.body.classList.contains('rot90')));
     await scanned.keyboard.press('d');
     await waitToast(scanned, 'Each page is already a scanned spread; pairing is disabled');
 
