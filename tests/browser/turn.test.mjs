@@ -93,8 +93,14 @@ describe('turning pages', () => {
     assert.equal(await page.textContent('#toast'), 'Switched to curl page turn');
     await page.evaluate(() => {
       window.__layers = [];
+      window.__canvases = [];
       new MutationObserver((records) => {
-        for (const r of records) for (const n of r.addedNodes) window.__layers.push(n.className);
+        for (const r of records) {
+          for (const n of r.addedNodes) {
+            window.__layers.push(n.className);
+            if (n.tagName === 'CANVAS') window.__canvases.push(n);
+          }
+        }
       }).observe(document.getElementById('pageHost'), { childList: true });
     });
     await press(page, 'ArrowRight', 2);
@@ -112,6 +118,17 @@ describe('turning pages', () => {
       return { copy: shown !== cached, same, equalPixel: same && pixel(shown).join() === pixel(cached).join() };
     });
     assert.deepEqual(rest, { copy: true, same: true, equalPixel: true });
+    // Every copy but the one at rest has given its bitmap back; the cached pages keep theirs.
+    const bitmaps = await page.evaluate(() => {
+      const shown = document.querySelector('#pageHost > canvas');
+      return {
+        copiesKept: window.__canvases.filter((c) => c !== shown && c.width * c.height > 0).length,
+        copiesFreed: window.__canvases.filter((c) => c.width * c.height === 0).length,
+        restEmpty: shown.width * shown.height === 0,
+        cachedEmpty: [...window.__r.state.renderCache.values()].filter(({ canvas }) => canvas.width * canvas.height === 0).length,
+      };
+    });
+    assert.deepEqual(bitmaps, { copiesKept: 0, copiesFreed: 8, restEmpty: false, cachedEmpty: 0 });
     // The choice is stored.
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('tovaro:store') ?? '{}').settings?.turnStyle === 'curl');
     assert.deepEqual(pageProblems(page), []);

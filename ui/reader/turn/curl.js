@@ -5,6 +5,7 @@
 // on copies made at its start, never on the cached canvases themselves.
 
 import { els } from '../core/dom.js';
+import { state } from '../core/state.js';
 import { sizeHostTo } from '../view/render.js';
 import { turnDurationMs } from './style.js';
 import { currentPaper } from '../view/paper.js';
@@ -20,9 +21,26 @@ const CYLINDER = {
   night: { stops: [[0, '#15120e'], [0.28, '#3b342b'], [0.6, '#2e2821'], [1, '#110f0c']], edge: 'rgba(0,0,0,0.5)' },
 };
 
+// The copies the curl made. Nothing else holds them, so their bitmaps (a full page each) are
+// freed as soon as they are done with; left to the engine, four pages a turn piled up until it
+// collected them, some 40 MiB above the resting size after a run of turns.
+const copies = new WeakSet();
+
+/**
+ * Frees the bitmap of a copy the curl made, once it is off screen and not kept as the whole
+ * page a zone returns to. Anything else (a cached page) is left alone.
+ */
+export function releaseCurlCopy(canvas) {
+  if (!copies.has(canvas) || canvas.isConnected || canvas === state.partZoomBaseCanvas) return;
+  copies.delete(canvas);
+  canvas.width = 0;
+  canvas.height = 0;
+}
+
 /** A fresh canvas with src's bitmap and display size and a copy of its pixels; no classes. */
 export function clonePageCanvas(src) {
   const copy = document.createElement('canvas');
+  copies.add(copy);
   copy.width = src.width;
   copy.height = src.height;
   copy.style.width = src.style.width;
@@ -80,8 +98,11 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   const final = clonePageCanvas(newCanvas);
 
   host.replaceChildren();
+  // The page turned from may be the rest of an earlier curl.
+  releaseCurlCopy(oldCanvas);
   mountAtRest(host, under);
   const overlay = document.createElement('canvas');
+  copies.add(overlay);
   overlay.width = moving.width;
   overlay.height = moving.height;
   overlay.style.width = moving.style.width;
@@ -98,9 +119,13 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   const T0 = performance.now();
 
   return new Promise((resolve) => {
+    const done = (landed) => {
+      for (const canvas of [under, moving, overlay, final]) releaseCurlCopy(canvas);
+      resolve(landed);
+    };
     const frame = (now) => {
       if (overlay.parentNode !== host) {
-        resolve(false);
+        done(false);
         return;
       }
       // A frame's timestamp may precede the moment the curl started.
@@ -112,7 +137,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
       }
       host.replaceChildren();
       mountAtRest(host, final);
-      resolve(true);
+      done(true);
     };
     requestAnimationFrame(frame);
   });

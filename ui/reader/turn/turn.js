@@ -11,7 +11,7 @@ import {
 } from '../view/render.js';
 import { showIndicator } from '../view/indicator.js';
 import { saveProgress } from '../store/progress.js';
-import { animateCurl } from './curl.js';
+import { animateCurl, releaseCurlCopy } from './curl.js';
 import { turnStyle, turnDurationMs } from './style.js';
 import { turnTarget } from './target.js';
 import { undressForTurn } from '../zone/dressing.js';
@@ -121,7 +121,10 @@ async function slide(dir, oldCanvas, canvas) {
   await delay(turnDurationMs() + SLIDE_END_SLACK_MS);
   // A direct display made meanwhile has emptied the host and mounted its own page
   // (perhaps the old canvas itself, from the cache): that page stays.
-  if (oldCanvas && canvas.parentNode === host) oldCanvas.remove();
+  if (oldCanvas && canvas.parentNode === host) {
+    oldCanvas.remove();
+    releaseCurlCopy(oldCanvas);
+  }
   canvas.classList.remove('turn-active', 'turn-to-center', ...ENTER_CLASSES);
   canvas.classList.add('base');
 }
