@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The reader beside its peers, on one throw-away desktop (the app tests' harness: Xvfb
 // 1920 × 1080, openbox), every window full screen, in one run: the engine's floor (bench/floor.c,
-// a WebKitGTK window that repaints a full-window canvas of text per key) and three native
-// readers (evince, mupdf, zathura). Subjects take turns round by round, so a change in the
+// a WebKitGTK window that repaints a full-window canvas of text per key, and for a launch with a
+// path a page that renders the document's first page with PDF.js and nothing else) and three
+// native readers (evince, mupdf, zathura). Subjects take turns round by round, so a change in the
 // machine's load falls on all of them alike. Writes bench/out/peers.json and bench/out/peers.md.
 //
 //   node bench/peers.mjs [rounds] [keys|start|memory ...]
@@ -34,6 +35,8 @@ const FLOOR = join(OUT, 'floor');
 const PRESSES = 6;
 const PAGED = 50;
 const MANUAL = join(OUT, 'manual-113.pdf');
+// The floor's opening loads the very engine files the build copied in for the reader.
+const PDFJS = join(REPO, 'ui', 'vendor', 'pdfjs');
 const APP_ENV = { LANG: 'en_US.UTF-8', LANGUAGE: 'en' };
 const BOOT_LINE = /leafmere: boot done/;
 
@@ -99,11 +102,19 @@ const native = (name, bin, args = []) => ({
   ready: async () => {},
 });
 
+const floor = (name, args) => ({
+  ...native(name, FLOOR, args),
+  title: 'Engine floor',
+  native: false,
+  floor: true,
+  launch: (desk, doc) => desk.launch([...args, ...(doc ? [doc, PDFJS] : [])], { bin: FLOOR, env: { ...APP_ENV, HOME: desk.home } }),
+});
+
 const ALL_SUBJECTS = [
   reader('reader'),
   reader('reader, GL compositing', { LEAFMERE_PAINTING: 'gpu' }),
-  { ...native('engine floor, CPU painting', FLOOR, ['cpu']), title: 'Engine floor', native: false, floor: true },
-  { ...native('engine floor, GL compositing', FLOOR), title: 'Engine floor', native: false, floor: true },
+  floor('engine floor, CPU painting', ['cpu']),
+  floor('engine floor, GL compositing', []),
   { ...native('evince', 'evince'), startTitle: 'Recent Documents' },
   native('mupdf', 'mupdf'),
   { ...native('zathura', 'zathura'), startTitle: 'org.pwmt.zathura' },
@@ -227,7 +238,7 @@ try {
         progress(`round ${round}: start, ${subject.name}`);
         try {
           if (subject.name !== 'mupdf') push(results.start, subject.name, 'start', await startToPaint(desk, subject, null));
-          if (!subject.floor) push(results.open, subject.name, 'open', await startToPaint(desk, subject, MANUAL));
+          push(results.open, subject.name, 'open', await startToPaint(desk, subject, MANUAL));
         } catch (err) {
           progress(`${subject.name}: ${err.message}`);
         }
@@ -280,12 +291,17 @@ lines.push('', `Engine floor (best mode) ${ms(floorTurn)}; native readers' media
 
 const startNative = median(NATIVES.map((n) => median(results.start[n]?.start ?? [])));
 const openNative = median(NATIVES.map((n) => median(results.open[n]?.open ?? [])));
+const floorBest = (table, key) => Math.min(...['engine floor, CPU painting', 'engine floor, GL compositing']
+  .map((n) => median(table[n]?.[key] ?? [])).filter((v) => v != null));
+const startFloor = floorBest(results.start, 'start');
+const openFloor = floorBest(results.open, 'open');
 lines.push('Start-up (process start → first picture) and launch with a path (→ first page on screen), 113-page manual:', '');
-lines.push('| window | start | ÷ native median | open with a path | ÷ native median |', '|---|---|---|---|---|');
+lines.push('| window | start | ÷ engine floor | ÷ native median | open with a path | ÷ engine floor | ÷ native median |',
+  '|---|---|---|---|---|---|---|');
 for (const subject of SUBJECTS) {
   const s = median(results.start[subject.name]?.start ?? []);
   const o = median(results.open[subject.name]?.open ?? []);
-  lines.push(`| ${subject.name} | ${ms(s)} | ${ratio(s, startNative)} | ${ms(o)} | ${ratio(o, openNative)} |`);
+  lines.push(`| ${subject.name} | ${ms(s)} | ${ratio(s, startFloor)} | ${ratio(s, startNative)} | ${ms(o)} | ${ratio(o, openFloor)} | ${ratio(o, openNative)} |`);
 }
 lines.push('', 'Memory, PSS of the whole process tree (MiB):', '');
 const floorMem = Math.min(...['engine floor, CPU painting', 'engine floor, GL compositing']
