@@ -22,6 +22,7 @@ import { mountTextLayers, removeTextLayers } from './reader/text/text-layer.js';
 import { attachFindBox, closeFindBox, dropStaleResults } from './reader/text/find.js';
 import { forgetPageTexts } from './reader/text/page-texts.js';
 import { attachTextSelection } from './reader/text/selection.js';
+import { prepareSlideShadow } from './reader/turn/slide-shadow.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -32,6 +33,8 @@ function bindEvents() {
   on('view-shown', updateRibbon);
   on('view-shown', dropStaleResults);
   on('view-shown', mountTextLayers);
+  // The next slide's shadow picture, drawn ahead for the paper in force.
+  on('view-shown', () => prepareSlideShadow());
   // A turn moves the page: the text over it goes until the turn's view is shown.
   on('turn-started', removeTextLayers);
   // A document opened by its path, or a path that could not be opened.

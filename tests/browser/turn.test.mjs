@@ -86,6 +86,54 @@ describe('turning pages', () => {
     assert.deepEqual(pageProblems(page), []);
   });
 
+  test('a sliding page wears a picture of its shadow, drawn for the paper in force; at rest the box shadow', async () => {
+    const page = await readingPage();
+    // The shadow of each canvas the moment it starts moving, and at rest after the turn.
+    await page.evaluate(() => {
+      window.__moving = [];
+      new MutationObserver((records) => {
+        for (const r of records) {
+          if (r.target.classList.contains('turn-active')) {
+            const style = getComputedStyle(r.target);
+            window.__moving.push({ box: style.boxShadow, picture: style.borderImageSource.startsWith('url("data:image/png') });
+          }
+        }
+      }).observe(document.getElementById('pageHost'), { subtree: true, attributes: true, attributeFilter: ['class'] });
+    });
+    const atRest = () => page.evaluate(() => {
+      const style = getComputedStyle(document.querySelector('#pageHost > canvas.base'));
+      return { box: style.boxShadow !== 'none', image: style.borderImageSource };
+    });
+    const picture = () => page.evaluate(() => document.documentElement.style.getPropertyValue('--slide-shadow-image'));
+    // The picture: a clear hole the page covers, shadow below it, nothing far off in the corner.
+    const alphas = () => page.evaluate(async () => {
+      const img = new Image();
+      img.src = /url\("(.*)"\)/.exec(document.documentElement.style.getPropertyValue('--slide-shadow-image'))[1];
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      const alpha = (fx, fy) => ctx.getImageData(Math.floor(c.width * fx), Math.floor(c.height * fy), 1, 1).data[3];
+      return { hole: alpha(0.5, 0.5), below: alpha(0.5, 0.77) > 20, corner: alpha(0.01, 0.01) };
+    });
+    assert.deepEqual(await atRest(), { box: true, image: 'none' });
+    const day = await picture();
+    assert.deepEqual(await alphas(), { hole: 0, below: true, corner: 0 });
+    await press(page, 'ArrowRight');
+    const moving = await page.evaluate(() => window.__moving);
+    assert.ok(moving.length >= 2, 'both pages moved');
+    assert.deepEqual(moving.filter((m) => m.box !== 'none' || !m.picture), []);
+    assert.deepEqual(await atRest(), { box: true, image: 'none' });
+
+    await page.keyboard.press('n');
+    await settled(page);
+    await page.waitForFunction((old) => document.documentElement.style.getPropertyValue('--slide-shadow-image') !== old, day);
+    assert.deepEqual(await alphas(), { hole: 0, below: true, corner: 0 });
+    assert.deepEqual(pageProblems(page), []);
+  });
+
   test('curl forward and back: an overlay runs over a copy, then a copy of the new page rests', async () => {
     const page = await readingPage();
     await clickBar(page, 'btnTurnStyle');
