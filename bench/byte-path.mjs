@@ -3,11 +3,11 @@
 //   1. a 400 MiB PDF read into the page (loadPdfBytes: 25 pieces of 16 MiB) through the byte
 //      extension and through the app scheme's POST, beside `cat` of the same file from the page
 //      cache and a plain process filling one fresh buffer of the file's size;
-//   2. a 60 MiB PDF in one request through the asset scheme, through the extension and, as the
-//      third candidate transport, from a loopback HTTP server with a per-run secret (run here by
-//      the bench, not by the host); and the time to its first page in the app (extension, and
-//      the app scheme alone) beside the same interface in headless Chromium reading the file from
-//      its file chooser;
+//   2. a 60 MiB PDF in one request through the asset scheme and through the extension; and the
+//      time to its first page in the app (extension, and the app scheme alone) beside the same
+//      interface in headless Chromium reading the file from its file chooser (a third candidate,
+//      a loopback HTTP server, was measured once and rejected; the page's content policy now
+//      keeps it from reaching any such address);
 //   3. the web process's peak resident memory after opening the 400 MiB PDF, against its size.
 //
 //   node bench/byte-path.mjs [rounds]          (default 3; best and median of the rounds)
@@ -15,9 +15,7 @@
 // Needs a build with the tests (build/leafmere_page_driver, or $LEAFMERE_BIN's folder), Xvfb and
 // openbox as the app tests do. Documents are generated into bench/out/ (random padding, so no
 // layer on the way can shrink them); results are also written to bench/out/byte-path.json.
-import { randomBytes } from 'node:crypto';
-import { createServer } from 'node:http';
-import { copyFileSync, createReadStream, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startDesktop } from '../tests/app/harness.mjs';
@@ -90,30 +88,6 @@ function memoryOf(pid) {
   return { rss: kib('VmRSS') * 1024, hwm: kib('VmHWM') * 1024 };
 }
 
-// The loopback candidate: a local server that answers only the path holding this run's secret.
-async function startLoopback(doc) {
-  const secret = randomBytes(16).toString('hex');
-  const server = createServer((request, response) => {
-    const headers = { 'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store' };
-    if (request.url !== `/${secret}`) {
-      response.writeHead(403, headers).end();
-      return;
-    }
-    response.writeHead(200, { ...headers, 'Content-Type': 'application/pdf', 'Content-Length': doc.size });
-    createReadStream(doc.path, { highWaterMark: MIB }).pipe(response);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/${secret}`, close: () => server.close() };
-}
-
-const LOOPBACK_SCRIPT = (doc, url) => `
-  const start = performance.now();
-  const body = await (await fetch(${JSON.stringify(url)})).arrayBuffer();
-  const ms = performance.now() - start;
-  if (body.byteLength !== ${doc.size}) throw new Error('loopback answered ' + body.byteLength + ' bytes');
-  return { ms };
-`;
-
 async function inApp(desk, bin, work) {
   const app = launchDriven(desk, [], bin ? { bin } : {});
   try {
@@ -126,7 +100,6 @@ async function inApp(desk, bin, work) {
 
 async function appFigures() {
   const desk = await startDesktop();
-  const loopback = await startLoopback(MID);
   try {
     // The same program without the extension beside it: the app scheme alone.
     const schemeOnly = join(desk.root, 'bin', 'leafmere_page_driver');
@@ -135,7 +108,7 @@ async function appFigures() {
 
     const figures = {
       big: { extension: [], scheme: [] },
-      mid: { extension: [], scheme: [], loopback: [] },
+      mid: { extension: [], scheme: [] },
       firstPage: { extension: [], scheme: [] },
       painted: { extension: [], scheme: [] },
     };
@@ -153,7 +126,6 @@ async function appFigures() {
         figures.big.extension.push(fast.ms);
         figures.mid.extension.push((await app.evaluate(ASSET_SCRIPT(MID, true))).ms);
         figures.mid.scheme.push((await app.evaluate(ASSET_SCRIPT(MID, false), { timeout: 120000 })).ms);
-        figures.mid.loopback.push((await app.evaluate(LOOPBACK_SCRIPT(MID, loopback.url), { timeout: 120000 })).ms);
         await firstPage(app, 'extension');
       }
       // The app scheme's POST is slow enough that one round tells.
@@ -184,7 +156,6 @@ async function appFigures() {
     });
     return figures;
   } finally {
-    loopback.close();
     await desk.stop();
   }
 }
@@ -256,7 +227,6 @@ const lines = [
   '|---|---|---|---|---|',
   row('app: one request, asset scheme', MID.size, app.mid.scheme),
   row('app: one request, byte extension', MID.size, app.mid.extension),
-  row('app: one request, loopback HTTP with a per-run secret', MID.size, app.mid.loopback),
   '',
   '| 60 MiB document, time to the first page | mounted, best ms | mounted, median ms | painted, best ms | painted, median ms |',
   '|---|---|---|---|---|',

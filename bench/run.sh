@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Produces the benchmark table from scratch on this machine (about 6 to 9 minutes on 2 cores):
+# Produces the benchmark table from scratch on this machine (about 20 minutes on 2 cores with 3 runs):
 # installs what is missing, builds, generates the documents into bench/out/, measures the real
 # application under Xvfb beside headless Chromium and the native references (mutool, cat), and
 # writes bench/out/results.md (also printed). Nothing here is a test; no figure fails a run.
