@@ -23,7 +23,7 @@ const CYLINDER = {
 
 // The copies the curl made. Nothing else holds them, so their bitmaps (a full page each) are
 // freed as soon as they are done with; left to the engine, four pages a turn piled up until it
-// collected them, some 40 MiB above the resting size after a run of turns.
+// collected them.
 const copies = new WeakSet();
 
 /**
