@@ -275,8 +275,10 @@ const fps = (name, label) => {
   const runs = results.keys[name]?.[label] ?? [];
   return median(runs.filter((r) => r[2] > 0).map((r) => ((r[1] - 1) * 1000) / r[2]));
 };
-const floorTurn = Math.min(...['engine floor, CPU painting', 'engine floor, GL compositing']
-  .map((n) => latency(n, 'turn')).filter((v) => v != null));
+// The floor's better mode for a figure: `valueOf(subject name)`, the lower of the two.
+const FLOORS = ['engine floor, CPU painting', 'engine floor, GL compositing'];
+const bestFloor = (valueOf) => Math.min(...FLOORS.map(valueOf).filter((v) => v != null));
+const floorTurn = bestFloor((n) => latency(n, 'turn'));
 const nativeTurn = median(NATIVES.map((n) => latency(n, 'turn')));
 lines.push('Key press → first changed picture (median of every press; frames per second of the band while it changed):', '');
 lines.push('| window | action | press → picture | fps | ÷ engine floor (best) | ÷ native median |', '|---|---|---|---|---|---|');
@@ -291,10 +293,8 @@ lines.push('', `Engine floor (best mode) ${ms(floorTurn)}; native readers' media
 
 const startNative = median(NATIVES.map((n) => median(results.start[n]?.start ?? [])));
 const openNative = median(NATIVES.map((n) => median(results.open[n]?.open ?? [])));
-const floorBest = (table, key) => Math.min(...['engine floor, CPU painting', 'engine floor, GL compositing']
-  .map((n) => median(table[n]?.[key] ?? [])).filter((v) => v != null));
-const startFloor = floorBest(results.start, 'start');
-const openFloor = floorBest(results.open, 'open');
+const startFloor = bestFloor((n) => median(results.start[n]?.start ?? []));
+const openFloor = bestFloor((n) => median(results.open[n]?.open ?? []));
 lines.push('Start-up (process start → first picture) and launch with a path (→ first page on screen), 113-page manual:', '');
 lines.push('| window | start | ÷ engine floor | ÷ native median | open with a path | ÷ engine floor | ÷ native median |',
   '|---|---|---|---|---|---|---|');
@@ -304,8 +304,7 @@ for (const subject of SUBJECTS) {
   lines.push(`| ${subject.name} | ${ms(s)} | ${ratio(s, startFloor)} | ${ratio(s, startNative)} | ${ms(o)} | ${ratio(o, openFloor)} | ${ratio(o, openNative)} |`);
 }
 lines.push('', 'Memory, PSS of the whole process tree (MiB):', '');
-const floorMem = Math.min(...['engine floor, CPU painting', 'engine floor, GL compositing']
-  .map((n) => results.memory[n]?.opened.total).filter((v) => v != null));
+const floorMem = bestFloor((n) => results.memory[n]?.opened.total);
 lines.push('| window | opened | after 50 pages | ÷ engine floor (opened, paged) | by process (opened) |', '|---|---|---|---|---|');
 for (const [name, m] of Object.entries(results.memory)) {
   const parts = Object.entries(m.opened.parts).filter(([, v]) => v >= 1).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', ');

@@ -7,6 +7,7 @@
 import { els } from '../core/dom.js';
 import { state } from '../core/state.js';
 import { sizeHostTo } from '../view/render.js';
+import { releaseBitmap } from '../view/render-cache.js';
 import { turnDurationMs } from './style.js';
 import { currentPaper } from '../view/paper.js';
 import { curlFrameGeometry, curlRadius, curlRollPosition, CURL_EDGE_LINE } from './curl-geometry.js';
@@ -33,8 +34,7 @@ const copies = new WeakSet();
 export function releaseCurlCopy(canvas) {
   if (!copies.has(canvas) || canvas.isConnected || canvas === state.partZoomBaseCanvas) return;
   copies.delete(canvas);
-  canvas.width = 0;
-  canvas.height = 0;
+  releaseBitmap(canvas);
 }
 
 /** A fresh canvas with src's bitmap and display size and a copy of its pixels; no classes. */

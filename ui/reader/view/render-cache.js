@@ -37,7 +37,7 @@ export function cacheStore(cache, key, canvas, scale, keep = null) {
  * canvas is collected, which after a run of turns left some 150 MiB of old pages in the web
  * process. An empty canvas costs nothing.
  */
-function releaseBitmap(canvas) {
+export function releaseBitmap(canvas) {
   if (!canvas || typeof canvas !== 'object' || canvas.isConnected !== false) return;
   canvas.width = 0;
   canvas.height = 0;
