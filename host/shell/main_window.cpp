@@ -5,6 +5,7 @@
 
 #include "shell/app_scheme.h"
 #include "shell/bridge.h"
+#include "shell/context_menu.h"
 #include "shell/fast_bytes.h"
 #include "shell/navigation_policy.h"
 #include "shell/view_label.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
                                        settings.get(), nullptr));
   set_view_label(view_, config.label);
   attach_navigation_policy(view_);
+  attach_context_menu_filter(view_);
   answer_byte_requests(view_, shell);
   events_.attach(view_);
   if (config.file_drop) drops_.attach(view_, events_, shell.state.asset_scope);
