@@ -2,11 +2,11 @@
 # Idempotent and quick when nothing is missing.
 
 LEAFMERE_APT_BUILD=(build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
-  nlohmann-json3-dev nodejs npm dbus dbus-x11 librsvg2-bin)
+  nlohmann-json3-dev libpoppler-glib-dev nodejs npm dbus dbus-x11 librsvg2-bin)
 # dpkg-dev computes the Debian package's dependencies (dpkg-shlibdeps); lintian checks the package.
 LEAFMERE_APT_TEST=(libgtest-dev googletest xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
   chromium qpdf xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils appstream desktop-file-utils
-  xdg-utils libglib2.0-bin file dpkg-dev lintian xclip)
+  xdg-utils libglib2.0-bin file dpkg-dev lintian xclip poppler-utils)
 # ./run.sh: fonts for the interface's scripts that a plain Debian lacks (Devanagari for Hindi,
 # Bengali, Nastaliq for Urdu, Han for Chinese); without them those languages show as empty boxes.
 # WenQuanYi Micro Hei is the small Han sans face (1.6 MB, where Noto CJK is 56 MB).

@@ -23,6 +23,7 @@ import { attachFindBox, closeFindBox, dropStaleResults } from './reader/text/fin
 import { forgetPageTexts } from './reader/text/page-texts.js';
 import { attachTextSelection } from './reader/text/selection.js';
 import { prepareSlideShadow } from './reader/turn/slide-shadow.js';
+import { rememberDocumentPath } from './reader/chrome/print.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -39,6 +40,7 @@ function bindEvents() {
   on('turn-started', removeTextLayers);
   // A document opened by its path, or a path that could not be opened.
   on('path-opened', recordOpened);
+  on('path-opened', rememberDocumentPath);
   on('path-failed', ({ path }) => removeRecent(path));
   // The start screen is back.
   on('went-home', renderRecents);

@@ -10,6 +10,14 @@ constexpr ArgSpec kChunk[] = {
     {"offset", ArgKind::NonNegativeInteger},
     {"len", ArgKind::NonNegativeInteger},
 };
+// The page on screen and the page count give the print dialog its "current page"; the path
+// is absent when the document travels as bytes (bridge.js sends those through the app scheme).
+constexpr ArgSpec kPrint[] = {
+    {"path", ArgKind::Text, false},
+    {"page", ArgKind::NonNegativeInteger},
+    {"pages", ArgKind::NonNegativeInteger},
+    {"title", ArgKind::Text, false},
+};
 
 constexpr CommandSpec kCommands[] = {
     {"load_data", {}},
@@ -18,6 +26,7 @@ constexpr CommandSpec kCommands[] = {
     {"pdf_file_size", kPath},
     {"read_pdf_bytes", kPath},
     {"read_pdf_chunk", kChunk},
+    {"print_document", kPrint},
 };
 
 }  // namespace

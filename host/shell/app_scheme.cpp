@@ -8,6 +8,7 @@
 #include "commands/pdf_files.h"
 #include "resources/resource_table.h"
 #include "shell/gobject_ptr.h"
+#include "shell/print_document.h"
 #include "shell/scheme_response.h"
 #include "shell/view_budget.h"
 #include "shell/view_label.h"
@@ -93,7 +94,7 @@ void serve_resource(WebKitURISchemeRequest* request, std::string path) {
 
 }  // namespace
 
-void handle_app_request(WebKitURISchemeRequest* request, const CommandHandlers& handlers) {
+void handle_app_request(WebKitURISchemeRequest* request, Shell& shell) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
   if (parsed == nullptr || g_strcmp0(g_uri_get_host(parsed), kAppHost) != 0) {
@@ -107,7 +108,11 @@ void handle_app_request(WebKitURISchemeRequest* request, const CommandHandlers& 
     return;
   }
   if (std::string_view(path) == kChunkBridgePath) {
-    serve_chunk(request, handlers);
+    serve_chunk(request, shell.handlers);
+    return;
+  }
+  if (std::string_view(path) == kPrintBridgePath) {
+    serve_print_bytes(request, shell);
     return;
   }
   serve_resource(request, path);

@@ -13,6 +13,7 @@
 #include "shell/file_dialog.h"
 #include "shell/main_window.h"
 #include "shell/pending_reply.h"
+#include "shell/print_document.h"
 #include "shell/url_opener.h"
 #include "shell/view_label.h"
 #include "shell/window_ops.h"
@@ -29,6 +30,10 @@ using Operation = void (*)(MainWindow&, const BridgeCall& call, PendingReply rep
 constexpr char kNoWindow[] = "the window is closed";
 
 void invoke(MainWindow& window, const BridgeCall& call, PendingReply reply) {
+  // The one command the shell carries out itself: a dialog, answered when it is done.
+  if (call.command != nullptr && call.command->name == "print_document") {
+    return print_document(window, call, std::move(reply));
+  }
   auto answer = run_command(window.shell().handlers, call);
   if (!answer) return reply.reject(answer.error());
   if (auto* value = std::get_if<json>(&*answer)) return reply.resolve(*value);

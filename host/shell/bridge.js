@@ -10,6 +10,7 @@
 
   const LABEL = 'main';
   const CHUNK_URL = 'app://main/__bridge/read_pdf_chunk';
+  const PRINT_URL = 'app://main/__bridge/print_document';
   const channel = window.webkit.messageHandlers.leafmere;
 
   const errorText = (e) => (e instanceof Error ? e.message : String(e));
@@ -197,8 +198,23 @@
     }
   }
 
+  // A document without a path travels as the body of a POST (a message is bounded at 8 MiB),
+  // its other arguments in the address; the host checks them as it checks a message's.
+  async function printBytes({ bytes, ...args }) {
+    let response;
+    try {
+      const url = `${PRINT_URL}?args=${encodeURIComponent(JSON.stringify(args))}`;
+      response = await fetch(url, { method: 'POST', body: bytes });
+    } catch (e) {
+      throw errorText(e);
+    }
+    if (!response.ok) throw (await response.text()) || `print_document failed (${response.status})`;
+    return response.json();
+  }
+
   function invoke(command, args = {}) {
     if (command === 'read_pdf_chunk') return readChunk(args);
+    if (command === 'print_document' && args?.bytes != null) return printBytes(args);
     return call('invoke', { command, args });
   }
 

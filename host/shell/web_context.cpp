@@ -9,7 +9,7 @@ namespace leafmere {
 namespace {
 
 void on_app_request(WebKitURISchemeRequest* request, gpointer shell) {
-  handle_app_request(request, static_cast<Shell*>(shell)->handlers);
+  handle_app_request(request, *static_cast<Shell*>(shell));
 }
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer shell) {

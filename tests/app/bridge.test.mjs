@@ -3,8 +3,9 @@
 // no interface would send are refused on every route, and the reader keeps serving.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDesktop, waitFor } from './harness.mjs';
+import { startDesktop, waitFor, REPO } from './harness.mjs';
 import { launchDriven } from './page-driver.mjs';
 import { writePaddedPdf } from '../fixtures/padded-pdf.mjs';
 
@@ -55,4 +56,26 @@ test('arguments nested deeper than any request are refused on every route, and t
 
   await desk.closeWindow();
   assert.equal(await app.waitForExit(), 0);
+});
+
+test('a document without a path is printed from its bytes: the POST route is checked, a locked one is refused', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const app = launchDriven(desk);
+  await desk.waitForWindow();
+  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
+  const fixture = (name) => join(REPO, 'tests', 'fixtures', 'out', name);
+  const print = (name, page, pages) => app.evaluate(`
+    const bin = atob('${readFileSync(fixture(name)).toString('base64')}');
+    const bytes = Uint8Array.from(bin, (c) => c.charCodeAt(0));
+    try { return await __LEAFMERE__.invoke('print_document', { bytes, page: ${page}, pages: ${pages} }); }
+    catch (e) { return 'refused: ' + e; }`);
+
+  assert.match(await print('encrypted-user.pdf', 1, 1), /refused: .*protected by a password/);
+  assert.match(await print('pages-5.pdf', 1, 4), /refused: .*no longer the document on screen/);
+  assert.match(await print('pages-5.pdf', 6, 5), /refused: .*beyond the page count/);
+  // The dialog opens for the bytes as for a path; closing it is no failure.
+  const answer = print('pages-5.pdf', 2, 5);
+  await desk.keyToWindow(await desk.waitForWindow('Print'), 'Escape');
+  assert.equal(await answer, 'cancelled');
 });

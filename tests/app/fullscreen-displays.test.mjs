@@ -1,10 +1,11 @@
 // Full screen and display switching in the real window, under a window manager: F11 and F
 // switch the window's full screen, Escape leaves it; with one display Ctrl+2 moves nothing;
 // with two (Xorg's dummy driver) Ctrl+2 sends the window, maximized, to the secondary and
-// Ctrl+1 back. And the language: the system's (LANGUAGE) at first, the selector's after a restart.
+// Ctrl+1 back. Ctrl+P shows GTK's print dialog over the full-screen reader. And the language: the system's (LANGUAGE) at first, the selector's after a restart.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDesktop, waitFor, runTool } from './harness.mjs';
+import { join } from 'node:path';
 import { readDocument } from './reading.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
@@ -34,10 +35,24 @@ async function waitForWindowState(desk, win, check, what) {
 test('one display: the opening, F11, F and Escape switch full screen; Ctrl+2 moves nothing', async (t) => {
   const desk = await startDesktop();
   t.after(() => desk.stop());
-  const { app, win } = await readDocument(desk);
+  const { app, win, savedPage } = await readDocument(desk);
 
   // The opening asks for full screen, which the window takes without a gesture.
   await waitForWindowState(desk, win, (s, g) => s.fullscreen && g.width === 1920 && g.height === 1080, 'full screen after opening');
+
+  // Ctrl+P: GTK's print dialog over the reader; Escape closes it and the reader is as it was.
+  await desk.key('Right');
+  await waitFor(() => savedPage() === 2, { what: 'page 2 saved' });
+  await desk.key('ctrl+p');
+  const dialog = await desk.waitForWindow('Print');
+  if (process.env.LEAFMERE_SHOTS) await desk.screenshot(join(process.env.LEAFMERE_SHOTS, 'print-dialog.png'));
+  await desk.keyToWindow(dialog, 'Escape');
+  await waitFor(async () => (await desk.windows('Print')).length === 0, { what: 'the print dialog closed' });
+  const after = await waitForWindowState(desk, win, (s, g) => s.fullscreen && g.width === 1920, 'still full screen');
+  assert.equal(after.fullscreen, true);
+  assert.equal(savedPage(), 2);
+  assert.equal(app.consoleMessages().some((m) => /print failed/.test(m.text)), false);
+
   await desk.key('f');
   await waitForWindowState(desk, win, (s) => !s.fullscreen, 'F leaves full screen');
   await desk.key('F11');

@@ -74,6 +74,18 @@ test('shortcut table while reading', () => {
   assert.equal(shortcutFor(key('Escape'), reading).prevent, false);
 });
 
+test('Ctrl+P prints inside the host with a document open; elsewhere the key is not ours', () => {
+  const hosted = { ...reading, hosted: true };
+  const hit = shortcutFor(key('p', { ctrlKey: true }), hosted);
+  assert.deepEqual([hit.action, hit.prevent], ['printDocument', true]);
+  assert.equal(shortcutFor(key('P', { ctrlKey: true, shiftKey: true }), hosted)?.action, 'printDocument');
+  // A plain browser keeps its own Ctrl+P: nothing matches, so nothing cancels the default.
+  assert.equal(shortcutFor(key('p', { ctrlKey: true }), reading), null);
+  assert.equal(shortcutFor(key('p', { ctrlKey: true }), { ...startScreen, hosted: true }), null);
+  assert.equal(shortcutFor(key('p'), hosted), null);
+  assert.equal(shortcutFor(key('p', { ctrlKey: true }), { ...hosted, field: 'jumpInput' }), null);
+});
+
 test('with no document only the start-screen shortcuts reach actions; Space and Escape do nothing', () => {
   const act = (k, mods) => shortcutFor(key(k, mods), startScreen)?.action ?? null;
   assert.equal(act('f'), 'toggleFullscreen');

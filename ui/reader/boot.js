@@ -10,6 +10,7 @@ import { setupLangSelects } from './i18n/locale-select.js';
 import { setupLangRequest } from './i18n/lang-request-box.js';
 import { setupSupport } from './chrome/support.js';
 import { setupPaper } from './chrome/paper.js';
+import { setupPrint } from './chrome/print.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {
@@ -31,6 +32,7 @@ async function runBootSteps() {
   setupLangSelects();
   setupLangRequest();
   setupSupport();
+  setupPrint();
   refreshDynamicLabels();
   renderRecents();
   await showAppVersion();

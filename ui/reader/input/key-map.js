@@ -52,12 +52,14 @@ const SHIFT_ONLY = (e) => e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey;
 /**
  * The shortcut rows outside the text fields, in the order they are tried. Letters
  * match the produced character in either case; `needsDoc` rows act only with a
- * document open. Every row cancels the key's default before it acts.
+ * document open, `hostedOnly` rows only inside the host. Every row cancels the key's default before it acts.
  */
 export const SHORTCUTS = [
   { key: 'o', when: CTRL, action: 'pickAndOpen' },
   { key: 'g', when: CTRL, action: 'openJumpBox', args: [true] },
   { key: 'f', when: CTRL, needsDoc: true, action: 'openFindBox' },
+  // In a plain browser Ctrl+P stays the browser's own (hostedOnly: the row is skipped there).
+  { key: 'p', when: CTRL, needsDoc: true, hostedOnly: true, action: 'printDocument' },
   { key: 'F3', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'findStep', args: [1] },
   { key: 'F3', when: SHIFT_ONLY, needsDoc: true, action: 'findStep', args: [-1] },
   { key: '0', when: CTRL, action: 'setZoom', args: [1] },
@@ -101,7 +103,7 @@ function fieldKey(field, e) {
  * when nothing acts. `field` names the text field that has the key, if any.
  * The Escape cascade comes back as the action "escape".
  */
-export function shortcutFor(e, { docOpen, field }) {
+export function shortcutFor(e, { docOpen, field, hosted = false }) {
   if (field) {
     // A key the input method is still composing with (Enter that commits a pinyin syllable,
     // Escape that drops it) belongs to the input method, not to the box.
@@ -113,6 +115,7 @@ export function shortcutFor(e, { docOpen, field }) {
   for (const row of SHORTCUTS) {
     if (row.key !== key || !row.when(e)) continue;
     if (row.needsDoc && !docOpen) continue;
+    if (row.hostedOnly && !hosted) continue;
     return { action: row.action, args: row.args ?? [], prevent: true };
   }
   if (!docOpen) return null;
