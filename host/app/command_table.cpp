@@ -18,6 +18,8 @@ constexpr CommandSpec kCommands[] = {
     {"pdf_file_size", kPath},
     {"read_pdf_bytes", kPath},
     {"read_pdf_chunk", kChunk},
+    {"watch_pdf", kPath},
+    {"unwatch_pdf", {}},
 };
 
 }  // namespace
