@@ -23,6 +23,9 @@ import { attachFindBox, closeFindBox, dropStaleResults } from './reader/text/fin
 import { forgetPageTexts } from './reader/text/page-texts.js';
 import { attachTextSelection } from './reader/text/selection.js';
 import { prepareSlideShadow } from './reader/turn/slide-shadow.js';
+import {
+  attachDocumentWatch, watchOpened, followOpenDocument, unwatchDocument,
+} from './reader/open/watch.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -40,6 +43,10 @@ function bindEvents() {
   // A document opened by its path, or a path that could not be opened.
   on('path-opened', recordOpened);
   on('path-failed', ({ path }) => removeRecent(path));
+  // The file of a document opened by path is watched while that document stays open.
+  on('path-opened', watchOpened);
+  on('view-shown', followOpenDocument);
+  on('went-home', unwatchDocument);
   // The start screen is back.
   on('went-home', renderRecents);
   on('went-home', closeFindBox);
@@ -59,6 +66,7 @@ bindEvents();
 attachStoreFlushTriggers();
 attachOpenListeners();
 attachLaunchListener();
+attachDocumentWatch();
 attachInput();
 attachDropListeners();
 attachStageClicks();

@@ -25,6 +25,7 @@ import { setFullscreen, toggleFullscreen, isBrowserNativeFullscreen } from '../c
 import { moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor } from '../chrome/displays.js';
 import { closeLangRequestBox, sendLangRequest } from '../i18n/lang-request-box.js';
 import { openFindBox, closeFindBox, findStep } from '../text/find.js';
+import { reloadDocument } from '../open/watch.js';
 import {
   pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
@@ -43,7 +44,7 @@ export const commands = {
   toggleHintOverlay, setHintOverlay, updateEdgeHints,
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
-  closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep,
+  closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep, reloadDocument,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */
@@ -62,7 +63,7 @@ function fieldOf(e) {
   return TEXT_FIELDS.find((id) => els[id] && e.target === els[id]) ?? null;
 }
 
-const keyContext = (e) => ({ docOpen: Boolean(state.pdfDoc), field: fieldOf(e) });
+const keyContext = (e) => ({ docOpen: Boolean(state.pdfDoc), field: fieldOf(e), hosted: IS_HOSTED });
 
 /** Page keys, in the capture phase before the focused element can consume the arrows. */
 export function handleReaderNavKey(e) {

@@ -52,7 +52,8 @@ const SHIFT_ONLY = (e) => e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey;
 /**
  * The shortcut rows outside the text fields, in the order they are tried. Letters
  * match the produced character in either case; `needsDoc` rows act only with a
- * document open. Every row cancels the key's default before it acts.
+ * document open, `needsHost` rows only inside the host. Every row cancels the key's default
+ * before it acts.
  */
 export const SHORTCUTS = [
   { key: 'o', when: CTRL, action: 'pickAndOpen' },
@@ -72,6 +73,8 @@ export const SHORTCUTS = [
   { key: 'm', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['middle'] },
   { key: 'l', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['bottom'] },
   { key: ' ', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'toggleHintOverlay' },
+  // In a plain browser F5 stays the browser's own reload.
+  { key: 'F5', when: NO_CTRL_ALT_SHIFT, needsDoc: true, needsHost: true, action: 'reloadDocument' },
 ];
 
 // Keys typed into a text field: only these mean something there; every other key is the field's.
@@ -101,7 +104,7 @@ function fieldKey(field, e) {
  * when nothing acts. `field` names the text field that has the key, if any.
  * The Escape cascade comes back as the action "escape".
  */
-export function shortcutFor(e, { docOpen, field }) {
+export function shortcutFor(e, { docOpen, field, hosted = false }) {
   if (field) {
     // A key the input method is still composing with (Enter that commits a pinyin syllable,
     // Escape that drops it) belongs to the input method, not to the box.
@@ -113,6 +116,7 @@ export function shortcutFor(e, { docOpen, field }) {
   for (const row of SHORTCUTS) {
     if (row.key !== key || !row.when(e)) continue;
     if (row.needsDoc && !docOpen) continue;
+    if (row.needsHost && !hosted) continue;
     return { action: row.action, args: row.args ?? [], prevent: true };
   }
   if (!docOpen) return null;
