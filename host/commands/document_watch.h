@@ -35,7 +35,8 @@ class DocumentWatch {
  public:
   using Sink = std::function<void(const WatchNews&)>;
 
-  explicit DocumentWatch(std::chrono::milliseconds settle = kWatchSettle) : settle_(settle) {}
+  DocumentWatch() = default;
+  explicit DocumentWatch(std::chrono::milliseconds settle) : settle_(settle) {}
   ~DocumentWatch();
   DocumentWatch(const DocumentWatch&) = delete;
   DocumentWatch& operator=(const DocumentWatch&) = delete;
@@ -72,7 +73,7 @@ class DocumentWatch {
   static gboolean on_still(gpointer self);
   void restart_settle();
 
-  std::chrono::milliseconds settle_;
+  std::chrono::milliseconds settle_ = kWatchSettle;
   Sink sink_;
   std::filesystem::path file_;
   std::string page_path_;

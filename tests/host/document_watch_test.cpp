@@ -109,7 +109,7 @@ TEST_F(DocumentWatchTest, NothingComesAfterTheWatchStopsOrMovesToAnotherFile) {
 // The command's argument passes the same checks as a read of the file: a scope that allows
 // only one document, and the PDF test.
 TEST_F(DocumentWatchTest, TheWatchCommandTakesOnlyAPdfThePageMayRead) {
-  AppState state{.launch_pdf = {}, .asset_scope = AssetScope({file_.native()})};
+  AppState state{.launch_pdf = {}, .asset_scope = AssetScope({file_.native()}), .document_watch = {}};
   const auto handlers = make_command_handlers(state);
   const auto call = [&handlers](const std::string& command, nlohmann::json args) {
     return call_command(handlers, "main", {{"command", command}, {"args", std::move(args)}});
