@@ -56,6 +56,9 @@ node bench/turn-latency.mjs 10 day,night pictures.pdf >"$out/turn-latency-pictur
 step "night paper's render cost in the application"
 node bench/night-render.mjs 8 >"$out/night-render.txt"
 
+step "reloading a changed document: the real window's sequence, a frame capture, reload beside opening"
+node bench/reload.mjs "$runs" >"$out/reload.md"
+
 step "scanned-spread detection"
 node bench/spread-detect.mjs 5 >"$out/spread-detect.txt"
 

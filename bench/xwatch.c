@@ -9,6 +9,12 @@
 //   xwatch page TITLE TIMEOUT_MS
 //       Like paint, but waits until the middle of the window shows white paper (a page of a
 //       document: no window's own background is pure white).
+//   xwatch band TITLE DURATION_MS
+//       For DURATION_MS, reads the middle of the window (the central half of the thin middle band
+//       below) as often as it can and prints one line each time its picture changes (and one
+//       for the first): the wall-clock milliseconds, the picture's hash, and 1 when the picture
+//       is a single colour (a blank frame). A document reloaded in place should show two
+//       pictures only: the old page and the new one.
 //   xwatch turn TITLE KEYSYM RUNS SETTLE_MS
 //       RUNS times: waits until the window's picture (its middle band, see TURN_BAND_*) has not
 //       changed for SETTLE_MS, presses and releases KEYSYM, and prints one line: the milliseconds
@@ -284,6 +290,59 @@ static int watch_turns(Display* d, const char* title, const char* keysym, int ru
   return 0;
 }
 
+// A hash of the window's picture inside the fractions [left, right) of its width and [top,
+// bottom) of its height; 0 when it cannot be read. *uniform tells a single-colour picture.
+static uint64_t area_hash(Display* d, Window w, double left, double right, double top, double bottom,
+                          int* uniform) {
+  XWindowAttributes attrs;
+  Window child;
+  int x, y;
+  if (!XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
+  if (x < 0 || y < 0 || x + attrs.width > sw || y + attrs.height > sh) return 0;
+  int width = (int)(attrs.width * (right - left)), height = (int)(attrs.height * (bottom - top));
+  x += (int)(attrs.width * left);
+  y += (int)(attrs.height * top);
+  if (width <= 0 || height <= 0) return 0;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, width, height, AllPlanes, ZPixmap);
+  if (image == NULL) return 0;
+  uint64_t hash = 1469598103934665603ull;
+  unsigned long first = XGetPixel(image, 0, 0) & 0xffffff;
+  int same = 1;
+  for (int row = 0; row < height; row++) {
+    for (int col = 0; col < width; col++) {
+      unsigned long px = XGetPixel(image, col, row) & 0xffffff;
+      if (same && px != first) same = 0;
+      hash = (hash ^ px) * 1099511628211ull;
+    }
+  }
+  XDestroyImage(image);
+  *uniform = same;
+  return hash ? hash : 1;
+}
+
+static int watch_band(Display* d, const char* title, double duration_ms) {
+  Window w = wait_window(d, title, 10000);
+  if (!w) {
+    fprintf(stderr, "xwatch: no window\n");
+    return 2;
+  }
+  double end = now_ms(CLOCK_MONOTONIC) + duration_ms;
+  uint64_t last = 0;
+  while (now_ms(CLOCK_MONOTONIC) < end) {
+    int uniform = 0;
+    uint64_t h = area_hash(d, w, 0.25, 0.75, FRAMES_BAND_TOP, FRAMES_BAND_BOTTOM, &uniform);
+    if (h && h != last) {
+      last = h;
+      printf("%.1f %016llx %d\n", now_ms(CLOCK_REALTIME), (unsigned long long)h, uniform);
+      fflush(stdout);
+    }
+    sleep_ms(0.5);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   Display* d = XOpenDisplay(NULL);
   if (d == NULL) {
@@ -296,6 +355,8 @@ int main(int argc, char** argv) {
     status = watch_paint(d, argv[2], atof(argv[3]));
   } else if (argc == 4 && strcmp(argv[1], "page") == 0) {
     status = watch_page(d, argv[2], atof(argv[3]));
+  } else if (argc == 4 && strcmp(argv[1], "band") == 0) {
+    status = watch_band(d, argv[2], atof(argv[3]));
   } else if (argc == 6 && strcmp(argv[1], "turn") == 0) {
     status = watch_turns(d, argv[2], argv[3], atoi(argv[4]), atof(argv[5]));
   } else {

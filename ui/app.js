@@ -24,6 +24,9 @@ import { forgetPageTexts } from './reader/text/page-texts.js';
 import { attachTextSelection } from './reader/text/selection.js';
 import { prepareSlideShadow } from './reader/turn/slide-shadow.js';
 import { rememberDocumentPath } from './reader/chrome/print.js';
+import {
+  attachDocumentWatch, watchOpened, followOpenDocument, unwatchDocument,
+} from './reader/open/watch.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -42,6 +45,10 @@ function bindEvents() {
   on('path-opened', recordOpened);
   on('path-opened', rememberDocumentPath);
   on('path-failed', ({ path }) => removeRecent(path));
+  // The file of a document opened by path is watched while that document stays open.
+  on('path-opened', watchOpened);
+  on('view-shown', followOpenDocument);
+  on('went-home', unwatchDocument);
   // The start screen is back.
   on('went-home', renderRecents);
   on('went-home', closeFindBox);
@@ -61,6 +68,7 @@ bindEvents();
 attachStoreFlushTriggers();
 attachOpenListeners();
 attachLaunchListener();
+attachDocumentWatch();
 attachInput();
 attachDropListeners();
 attachStageClicks();

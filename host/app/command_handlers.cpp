@@ -50,6 +50,17 @@ CommandHandlers make_command_handlers(AppState& state) {
     if (!bytes) return error(bytes.error());
     return CommandAnswer(std::move(*bytes));
   };
+  // Only a file the page could read is watched: the same scope and PDF test as its reads, so
+  // the watch tells nothing about files the page may not see.
+  handlers["watch_pdf"] = [&state, file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
+    const std::string file = file_arg(args);
+    if (!state.asset_scope.permits(file)) return error("not a PDF the reader may watch: " + file);
+    return as_null(state.document_watch.watch(file, args.at("path").get<std::string>()));
+  };
+  handlers["unwatch_pdf"] = [&state](const nlohmann::json&) -> Result<CommandAnswer> {
+    state.document_watch.stop();
+    return CommandAnswer(nlohmann::json(nullptr));
+  };
   return handlers;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The six commands bound to the host's state.
+// The commands bound to the host's state.
 #include "app/app_state.h"
 #include "app/command_dispatch.h"
 

@@ -27,6 +27,8 @@ constexpr CommandSpec kCommands[] = {
     {"read_pdf_bytes", kPath},
     {"read_pdf_chunk", kChunk},
     {"print_document", kPrint},
+    {"watch_pdf", kPath},
+    {"unwatch_pdf", {}},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Events from the host to the page ("open-pdf", drag-enter, drag-leave, drop), delivered by
+// Events from the host to the page ("open-pdf", drag-enter, drag-leave, drop, "pdf-changed"
+// from the document watch), delivered by
 // evaluating __LEAFMERE__.__dispatch(event, payload) in the page on the main loop.
 //
 // An event the page is not listening for yet is held back (a few per name) and delivered

@@ -56,6 +56,12 @@ int run(int argc, char** argv) {
   // dialog and the URL opener are reached through the bridge (file_dialog, url_opener).
   // The managed state (LaunchPdf, empty; the asset scope, "**") lives in shell.state.
   shell.handlers = make_command_handlers(shell.state);
+  // The open document's file changed (once still) or went: the page reloads it or says so.
+  shell.state.document_watch.set_sink([&shell](const WatchNews& news) {
+    if (shell.window) {
+      shell.window->events().emit("pdf-changed", {{"path", news.path}, {"present", news.present}});
+    }
+  });
   shell.config = build_config_or_exit();
 
   const std::string id(shell.config.identity.identifier);
@@ -72,6 +78,7 @@ int run(int argc, char** argv) {
     fatal(std::string("running the application failed: ") + failure->message);
   }
   const int status = g_application_run(G_APPLICATION(app.get()), argc, argv);
+  shell.state.document_watch.stop();
   shell.window.reset();
   return status;
 }

@@ -42,6 +42,9 @@ export async function installFakeBridge(page, options = {}) {
       async read_pdf_chunk({ path, offset, len }) {
         return (await (await fileResponse(path)).arrayBuffer()).slice(offset, offset + len);
       },
+      // The host watches the open document's file; here the test sends "pdf-changed" itself.
+      async watch_pdf() { return null; },
+      async unwatch_pdf() { return null; },
     };
     const op = (name, args, answer) => {
       calls.push({ op: name, args });

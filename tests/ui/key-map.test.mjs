@@ -86,6 +86,18 @@ test('Ctrl+P prints inside the host with a document open; elsewhere the key is n
   assert.equal(shortcutFor(key('p', { ctrlKey: true }), { ...hosted, field: 'jumpInput' }), null);
 });
 
+test('F5 reloads the document inside the host; in a plain browser it stays the browser\'s', () => {
+  const act = (context, mods) => shortcutFor(key('F5', mods), context)?.action ?? null;
+  const hosted = { ...reading, hosted: true };
+  assert.equal(act(hosted), 'reloadDocument');
+  assert.equal(shortcutFor(key('F5'), hosted).prevent, true);
+  assert.equal(act(reading), null);
+  assert.equal(act({ ...startScreen, hosted: true }), null);
+  assert.equal(act(hosted, { ctrlKey: true }), null);
+  assert.equal(act(hosted, { shiftKey: true }), null);
+  assert.equal(act({ docOpen: true, field: 'jumpInput', hosted: true }), null);
+});
+
 test('with no document only the start-screen shortcuts reach actions; Space and Escape do nothing', () => {
   const act = (k, mods) => shortcutFor(key(k, mods), startScreen)?.action ?? null;
   assert.equal(act('f'), 'toggleFullscreen');

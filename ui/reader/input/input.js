@@ -26,6 +26,7 @@ import { moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor } from '../
 import { closeLangRequestBox, sendLangRequest } from '../i18n/lang-request-box.js';
 import { openFindBox, closeFindBox, findStep } from '../text/find.js';
 import { printDocument } from '../chrome/print.js';
+import { reloadDocument } from '../open/watch.js';
 import {
   pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
@@ -45,6 +46,7 @@ export const commands = {
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
   closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep, printDocument,
+  reloadDocument,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */

@@ -52,14 +52,15 @@ const SHIFT_ONLY = (e) => e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey;
 /**
  * The shortcut rows outside the text fields, in the order they are tried. Letters
  * match the produced character in either case; `needsDoc` rows act only with a
- * document open, `hostedOnly` rows only inside the host. Every row cancels the key's default before it acts.
+ * document open, `needsHost` rows only inside the host. Every row cancels the key's default
+ * before it acts.
  */
 export const SHORTCUTS = [
   { key: 'o', when: CTRL, action: 'pickAndOpen' },
   { key: 'g', when: CTRL, action: 'openJumpBox', args: [true] },
   { key: 'f', when: CTRL, needsDoc: true, action: 'openFindBox' },
-  // In a plain browser Ctrl+P stays the browser's own (hostedOnly: the row is skipped there).
-  { key: 'p', when: CTRL, needsDoc: true, hostedOnly: true, action: 'printDocument' },
+  // In a plain browser Ctrl+P stays the browser's own (needsHost: the row is skipped there).
+  { key: 'p', when: CTRL, needsDoc: true, needsHost: true, action: 'printDocument' },
   { key: 'F3', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'findStep', args: [1] },
   { key: 'F3', when: SHIFT_ONLY, needsDoc: true, action: 'findStep', args: [-1] },
   { key: '0', when: CTRL, action: 'setZoom', args: [1] },
@@ -74,6 +75,8 @@ export const SHORTCUTS = [
   { key: 'm', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['middle'] },
   { key: 'l', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['bottom'] },
   { key: ' ', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'toggleHintOverlay' },
+  // In a plain browser F5 stays the browser's own reload.
+  { key: 'F5', when: NO_CTRL_ALT_SHIFT, needsDoc: true, needsHost: true, action: 'reloadDocument' },
 ];
 
 // Keys typed into a text field: only these mean something there; every other key is the field's.
@@ -115,7 +118,7 @@ export function shortcutFor(e, { docOpen, field, hosted = false }) {
   for (const row of SHORTCUTS) {
     if (row.key !== key || !row.when(e)) continue;
     if (row.needsDoc && !docOpen) continue;
-    if (row.hostedOnly && !hosted) continue;
+    if (row.needsHost && !hosted) continue;
     return { action: row.action, args: row.args ?? [], prevent: true };
   }
   if (!docOpen) return null;

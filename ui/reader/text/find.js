@@ -61,8 +61,12 @@ function showCurrentMatch() {
   }
 }
 
-/** Searches the open document for what the field holds, from scratch. */
-function startSearch() {
+/**
+ * Searches the open document for what the field holds, from scratch. With keepView the view
+ * stays where it is (a reloaded document): the first match from it becomes current without
+ * being shown.
+ */
+function startSearch({ keepView = false } = {}) {
   clearTimeout(typingTimer);
   typingTimer = null;
   const doc = state.pdfDoc;
@@ -83,7 +87,12 @@ function startSearch() {
       addPageMatches(num, starts);
       if (found.current < 0 && num >= from) {
         found.current = firstMatchFrom(from);
-        showCurrentMatch();
+        if (keepView) {
+          showCount();
+          refreshHighlights();
+        } else {
+          showCurrentMatch();
+        }
       } else if (visiblePages().includes(num)) {
         refreshHighlights();
       }
@@ -108,8 +117,10 @@ function startSearch() {
     // Every match lies before the view the search started from: the first one, from the top.
     if (found.current < 0 && found.matches.length) {
       found.current = 0;
-      showToast(t('findFromStart'));
-      showCurrentMatch();
+      if (!keepView) {
+        showToast(t('findFromStart'));
+        showCurrentMatch();
+      }
     }
     showCount();
   }).catch((err) => {
@@ -175,6 +186,16 @@ export function findStep(dir) {
 export function dropStaleResults() {
   if (isFindBoxOpen() && openedFor !== state.pdfDoc) closeFindBox();
   else if (found.doc && found.doc !== state.pdfDoc) resetFound();
+}
+
+/** The document the box is open over was reloaded as `to`: the box stays open over the new one. */
+export function followReload(from, to) {
+  if (openedFor === from) openedFor = to;
+}
+
+/** After a reload: an open box runs its query again on the new text, the view left in place. */
+export function searchAgainAfterReload() {
+  if (isFindBoxOpen() && openedFor === state.pdfDoc && input()?.value) startSearch({ keepView: true });
 }
 
 /** Wires the field: typing searches after a pause. */
