@@ -25,6 +25,7 @@ import { setFullscreen, toggleFullscreen, isBrowserNativeFullscreen } from '../c
 import { moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor } from '../chrome/displays.js';
 import { closeLangRequestBox, sendLangRequest } from '../i18n/lang-request-box.js';
 import { openFindBox, closeFindBox, findStep } from '../text/find.js';
+import { submitPassword, cancelPassword, isPasswordBoxOpen } from '../open/password-box.js';
 import {
   pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
@@ -44,6 +45,7 @@ export const commands = {
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
   closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep,
+  submitPassword, cancelPassword,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */
@@ -62,7 +64,7 @@ function fieldOf(e) {
   return TEXT_FIELDS.find((id) => els[id] && e.target === els[id]) ?? null;
 }
 
-const keyContext = (e) => ({ docOpen: Boolean(state.pdfDoc), field: fieldOf(e) });
+const keyContext = (e) => ({ docOpen: Boolean(state.pdfDoc), field: fieldOf(e), passwordOpen: isPasswordBoxOpen() });
 
 /** Page keys, in the capture phase before the focused element can consume the arrows. */
 export function handleReaderNavKey(e) {
@@ -127,6 +129,7 @@ async function hostEscape() {
 /** Escape while reading: each press does the first step that applies. */
 function escapeCascade(e) {
   const step = escapeStep({
+    passwordOpen: isPasswordBoxOpen(),
     findOpen: isOpen(els.findBox),
     hintOpen: isOpen(els.hintOverlay),
     partZoom: state.partZoom,
@@ -135,6 +138,7 @@ function escapeCascade(e) {
     hosted: IS_HOSTED,
   });
   switch (step) {
+    case 'cancelPassword': run('cancelPassword'); break;
     case 'closeFindBox': run('closeFindBox'); break;
     case 'closeHintOverlay': run('setHintOverlay', false); break;
     case 'clearPartZoom': run('clearPartZoom', true); break;
