@@ -110,6 +110,11 @@ export function submitPassword() {
   if (!current?.resolve) return;
   const input = field();
   const value = input?.value ?? '';
+  // An empty field is no answer: the engine would only ask again.
+  if (value === '') {
+    input?.focus();
+    return;
+  }
   wipeField();
   // The box stays up while the engine checks; a wrong answer asks again in it.
   answer(current, value);
