@@ -55,8 +55,11 @@ function open() {
   const el = box();
   showTexts();
   wipeField();
+  const wasClosed = Boolean(el?.classList.contains('closed'));
   el?.classList.remove('closed');
   field()?.focus();
+  // A marker for whoever watches the console (the app tests); never with anything typed.
+  if (wasClosed) console.info('leafmere: password asked');
 }
 
 function close() {
