@@ -88,6 +88,10 @@ test('a wrong password asks again; the right one opens the document at its saved
   assert.equal(await page.evaluate(() => document.getElementById('hintOverlay').classList.contains('closed')), true);
   assert.equal(await page.evaluate(() => document.getElementById('jumpBox').classList.contains('closed')), true);
 
+  // The reader behind takes the focus to its stage after a display (a re-fit): the box keeps it.
+  await page.evaluate(async () => (await import('/reader/view/render.js')).focusReader());
+  assert.equal((await box(page)).focused, true, 'the field keeps the focus');
+
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('passwordMessage').textContent !== '');
   assert.deepEqual(await box(page), { ...asked, message: 'Wrong password. Try again.' });

@@ -48,6 +48,12 @@ function wire() {
       field()?.focus();
     }
   });
+  // The reader behind gives its stage the focus after every display (a re-fit when the window
+  // goes full screen, a render of the document still on screen): while the box asks, the focus
+  // stays inside it, or typing would go to the reader half way through the password.
+  document.addEventListener('focusin', (e) => {
+    if (isPasswordBoxOpen() && !box()?.contains(e.target)) field()?.focus({ preventScroll: true });
+  });
 }
 
 function open() {
