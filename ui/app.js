@@ -18,6 +18,7 @@ import { updateRibbon, renderBookmarkPanel } from './reader/panels/bookmarks.js'
 import { recordOpened, removeRecent, renderRecents } from './reader/recents/recents.js';
 import { refreshDynamicLabels } from './reader/i18n/labels.js';
 import { openJumpBox } from './reader/panels/jump.js';
+import { refreshPasswordBox } from './reader/open/password-box.js';
 import { mountTextLayers, removeTextLayers } from './reader/text/text-layer.js';
 import { attachFindBox, closeFindBox, dropStaleResults } from './reader/text/find.js';
 import { forgetPageTexts } from './reader/text/page-texts.js';
@@ -61,6 +62,7 @@ function bindEvents() {
   on('language-changed', renderBookmarkPanel);
   on('language-changed', renderRecents);
   on('language-changed', () => openJumpBox(false));
+  on('language-changed', refreshPasswordBox);
 }
 
 bindElements();

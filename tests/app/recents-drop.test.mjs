@@ -1,14 +1,17 @@
 // Recent documents and drops in the real reader: two documents opened by launch (first start,
 // then a second start) join data.json's recent list with JPEG thumbnails and come back as two
-// cards on the start screen; only files let go over the window open, and a drag of anything
-// else leaves the start screen as it was.
+// cards on the start screen; a locked one, opened by a second start with its password typed
+// into the box, joins without a picture and leaves its password nowhere; only files let go over
+// the window open, and a drag of anything else leaves the start screen as it was.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
 import { buildDragSource } from './drag-source.mjs';
+import { qpdfEncrypt } from '../fixtures/pdf-builders.mjs';
 
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const FIXTURES = join(REPO, 'tests', 'fixtures', 'out');
@@ -30,6 +33,35 @@ function documents(desk, names) {
 const recentPaths = (desk) => (desk.readDataJson()?.recents ?? []).map((r) => r.path);
 
 /**
+ * Every regular file under `folders` that holds `text` in UTF-8 or UTF-16 (the web engine's
+ * stores keep text in either). Answers { searched, hits }. A file gone while the folders are
+ * walked (the reader still writes its run folder) is skipped.
+ */
+function filesHolding(folders, text) {
+  const needles = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
+  const hits = [];
+  let searched = 0;
+  const walk = (dir) => {
+    let entries = [];
+    try { entries = readdirSync(dir, { withFileTypes: true }); } catch { return; }
+    for (const entry of entries) {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) walk(path);
+      if (!entry.isFile()) continue;
+      try {
+        const bytes = readFileSync(path);
+        searched += 1;
+        if (needles.some((needle) => bytes.includes(needle))) hits.push(path);
+      } catch {
+        // removed meanwhile
+      }
+    }
+  };
+  for (const folder of folders) walk(folder);
+  return { searched, hits };
+}
+
+/**
  * The thumbnails shown in a window: blobs of page white in the 3:4 frame of a recent card,
  * found in a screenshot. The start screen's paper is far from white, so only pictures count.
  */
@@ -48,7 +80,7 @@ async function cardPictures(desk, win, name) {
     .filter((box) => box.width >= 80 && box.height / box.width > 1.2 && box.height / box.width < 1.45);
 }
 
-test('two documents opened by launch join the recent list with thumbnails and show as two cards', async (t) => {
+test('documents opened by launch join the recent list, a locked one without picture or trace of its password', async (t) => {
   const desk = await startDesktop();
   t.after(() => desk.stop());
   const [first, second] = documents(desk, { 'first.pdf': 'pages-12.pdf', 'second.pdf': 'outline.pdf' });
@@ -70,14 +102,52 @@ test('two documents opened by launch join the recent list with thumbnails and sh
     assert.match(record.thumb, JPEG_URL, `${name} has a JPEG thumbnail`);
   }
 
-  // Escape leaves full screen first (when the window went there), then the reading view.
+  // A locked document by a second start: the box asks, the password is typed through XTEST, and
+  // the document opens. A password of its own, so that any copy of it left anywhere is found.
+  const password = `Lm${randomBytes(8).toString('hex')}`;
+  const locked = join(desk.root, 'docs', 'locked.pdf');
+  writeFileSync(locked, qpdfEncrypt(readFileSync(join(FIXTURES, 'pages-12.pdf')), { user: password, owner: `${password}-owner` }));
+  const third = desk.launch([locked]);
+  assert.equal(await third.waitForExit(), 0);
+  await app.waitForConsole(/CONSOLE \w+ leafmere: password asked/);
+  await desk.activateWindow(win);
+  const typed = await runTool('xdotool', ['type', '--delay', '30', password], desk.env);
+  assert.equal(typed.code, 0, typed.stderr);
+  await desk.keyToWindow(win, 'Return');
+  await waitFor(() => recentPaths(desk)[0] === locked, { timeout: 30000, what: 'the locked document open and in front' });
+  const lockedKey = `locked.pdf|${readFileSync(locked).length}`;
+  await waitFor(() => desk.readDataJson()?.progress?.[lockedKey]?.page === 1, { what: 'its position saved' });
+  const record = desk.readDataJson().recents[0];
+  assert.equal(record.locked, true);
+  assert.equal('thumb' in record, false, 'no picture of a locked page in the data file');
+
+  // Escape leaves full screen first (when the window went there), then the reading view. The
+  // locked document's card is its white placeholder, with the lock.
   await waitFor(async () => {
     await desk.keyToWindow(win, 'Escape');
-    return (await cardPictures(desk, win, 'start')).length === 2;
-  }, { timeout: 20000, interval: 700, what: 'the start screen with two recent cards' });
+    return (await cardPictures(desk, win, 'start')).length === 3;
+  }, { timeout: 20000, interval: 700, what: 'the start screen with three recent cards' });
   const cards = await cardPictures(desk, win, 'start');
-  assert.equal(cards[0].y, cards[1].y, 'side by side in one row');
+  // One row: the placeholder's white reaches the frame's top edge, a page's starts under its
+  // first line of text.
+  assert.ok(cards.every((card) => Math.abs(card.y - cards[0].y) <= 8), `side by side in one row: ${JSON.stringify(cards)}`);
   assert.deepEqual(app.consoleMessages().filter((m) => m.level === 'ERROR'), []);
+
+  // The password is nowhere: not in the home folder (data file, caches), the run folder under
+  // XDG_RUNTIME_DIR while the reader runs, nor anything the reader or its second start wrote
+  // out; nor in the home folder once the window has gone and the store was written last.
+  const home = desk.env.HOME;
+  const runFolder = desk.env.XDG_RUNTIME_DIR;
+  const output = () => [app, third].map((a) => a.output()).join('\n');
+  assert.ok(filesHolding([home], 'locked.pdf').hits.length > 0, 'the search reads the data file');
+  const running = filesHolding([home, runFolder], password);
+  await desk.closeWindow();
+  assert.equal(await app.waitForExit(), 0);
+  const closed = filesHolding([home], password);
+  t.diagnostic(`password search: ${running.searched} files while running, ${closed.searched} after closing, `
+    + `${output().length} characters of output: ${running.hits.length + closed.hits.length + (output().includes(password) ? 1 : 0)} hits`);
+  assert.deepEqual([...running.hits, ...closed.hits], []);
+  assert.equal(output().includes(password), false, 'the password is not in the output');
 });
 
 /**

@@ -43,18 +43,18 @@ function idAt(page, x, y) {
 test('layers stack in the documented order, the toast above the dialog it shares a level with', async () => {
   const page = await staticPage();
   const order = ['pageIndicator', 'shortcutHints', 'startScreen', 'hintOverlay', 'topbar', 'outlinePanel',
-    'bookmarkPanel', 'jumpBox', 'langRequestBox', 'toast', 'dropMask'];
+    'bookmarkPanel', 'jumpBox', 'langRequestBox', 'passwordBox', 'toast', 'dropMask'];
   const info = await page.evaluate((ids) => ids.map((id) => {
     const el = document.getElementById(id);
     return { id, z: Number(getComputedStyle(el).zIndex) };
   }), order);
-  assert.deepEqual(info.map((i) => i.z), [30, 35, 40, 45, 50, 60, 60, 70, 80, 80, 90]);
+  assert.deepEqual(info.map((i) => i.z), [30, 35, 40, 45, 50, 60, 60, 70, 80, 80, 80, 90]);
   const stageZ = await page.evaluate(() => getComputedStyle(document.getElementById('stage')).zIndex);
   assert.equal(stageZ, 'auto');
-  const toastLater = await page.evaluate(() =>
-    Boolean(document.getElementById('langRequestBox').compareDocumentPosition(document.getElementById('toast'))
-      & Node.DOCUMENT_POSITION_FOLLOWING));
-  assert.ok(toastLater, 'the toast must follow the dialog so that it paints above it');
+  const toastLater = await page.evaluate(() => ['langRequestBox', 'passwordBox'].every((id) =>
+    Boolean(document.getElementById(id).compareDocumentPosition(document.getElementById('toast'))
+      & Node.DOCUMENT_POSITION_FOLLOWING)));
+  assert.ok(toastLater, 'the toast must follow the dialogs so that it paints above them');
 
   // Hit tests where layers take the pointer: the top bar stays usable over the start screen,
   // the start screen covers the stage until it is closed, the drop mask covers everything.

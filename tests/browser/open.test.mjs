@@ -176,7 +176,7 @@ test('bad inputs give their message and leave the open document on screen', asyn
     ['notes.pdf', fixturePath('notes.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
     ['truncated.pdf', fixturePath('truncated.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
     ['corrupt.pdf', fixturePath('corrupt.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
-    ['encrypted-user.pdf', fixturePath('encrypted-user.pdf'), 'Encrypted PDFs are not supported yet'],
+    ['encrypted-unknown-handler.pdf', fixturePath('encrypted-unknown-handler.pdf'), 'Encrypted PDFs are not supported yet'],
     // Parses, but its first page cannot be drawn: the reader goes back to the document it showed.
     ['bad-first-page.pdf', fixturePath('bad-first-page.pdf'), 'Cannot open: file is corrupt or not a valid PDF'],
     ['big.pdf', bigPdf, 'Cannot open: exceeds 512MB limit (current 600MB)'],
@@ -196,7 +196,7 @@ test('bad inputs give their message and leave the open document on screen', asyn
   // Refused by size or kind before a byte was read.
   const reads = await page.evaluate(() => window.__reads);
   assert.ok(!reads.includes('big.pdf') && !reads.includes('notes.txt'), `read: ${reads}`);
-  assert.ok(reads.includes('encrypted-user.pdf'));
+  assert.ok(reads.includes('encrypted-unknown-handler.pdf'));
 
   // Encrypted with an owner password only: opens like any other document.
   await choose(page, fixturePath('encrypted-owner.pdf'));

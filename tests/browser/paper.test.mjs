@@ -278,10 +278,12 @@ test('every chrome text meets 4.5:1 on its surface in night, in every open layer
   // Every layer of the chrome at once: each text is measured against its own surfaces.
   await page.evaluate(() => {
     document.getElementById('topbar').classList.add('show');
-    for (const id of ['shortcutHints', 'hintOverlay', 'bookmarkPanel', 'outlinePanel', 'jumpBox', 'findBox', 'langRequestBox']) {
+    for (const id of ['shortcutHints', 'hintOverlay', 'bookmarkPanel', 'outlinePanel', 'jumpBox', 'findBox', 'langRequestBox', 'passwordBox']) {
       document.getElementById(id).classList.remove('closed');
     }
     document.getElementById('findCount').textContent = '3 / 17';
+    document.getElementById('passwordTitle').textContent = 'Password for statement.pdf';
+    document.getElementById('passwordMessage').textContent = 'Wrong password. Try again.';
     const toast = document.getElementById('toast');
     toast.textContent = 'Night paper';
     toast.classList.remove('fade-out');

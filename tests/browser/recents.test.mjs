@@ -4,7 +4,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PDFDocument, rgb } from 'pdf-lib';
-import { launch, openApp, pageProblems, waitForConsole } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launch, openApp, pageProblems, waitForConsole, FIXTURES_ROOT } from './harness.mjs';
 import { installFakeBridge } from './fake-bridge.mjs';
 
 const PNG_1x1 = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
@@ -24,6 +26,8 @@ before(async () => {
   session = await launch();
   docs.set('/docs/a4.pdf', await onePage(595, 842));
   docs.set('/docs/small.pdf', await onePage(70, 100));
+  docs.set('/docs/locked.pdf', readFileSync(join(FIXTURES_ROOT, 'encrypted-user.pdf')));
+  docs.set('/docs/locked-since.pdf', readFileSync(join(FIXTURES_ROOT, 'encrypted-rc4.pdf')));
 });
 after(async () => { await session?.close(); });
 
@@ -141,6 +145,43 @@ test('a card whose file is gone says so on click and disappears; an opened docum
   await page.evaluate(() => document.querySelector('.recent-card[title="/docs/a4.pdf"]').click());
   await page.waitForFunction(() => JSON.parse(window.__fakeBridge.saved.at(-1)).recents[0].path === '/docs/a4.pdf');
   assert.deepEqual(await imageSize(page, (await lastSaved(page)).recents[0].thumb), [140, 199]);
+});
+
+test('a locked document keeps no picture: its card shows the lock, and one found locked later loses its try', async () => {
+  const page = await hostedPage([
+    // Listed before it was locked: its lazy thumbnail finds the lock instead of a page.
+    { path: '/docs/locked-since.pdf', name: 'locked-since.pdf', ts: 2 },
+    { path: '/docs/a4.pdf', name: 'a4.pdf', ts: 1, thumb: PNG_1x1 },
+  ]);
+  await page.waitForFunction(() => JSON.parse(window.__fakeBridge.saved.at(-1) ?? '{}').recents?.[0]?.locked === true);
+  assert.deepEqual((await lastSaved(page)).recents[0], { path: '/docs/locked-since.pdf', name: 'locked-since.pdf', ts: 2, size: docs.get('/docs/locked-since.pdf').length, locked: true });
+  const reads = () => page.hits.filter((p) => p === '/docs/locked-since.pdf').length;
+  const readsWhenFound = reads();
+
+  await page.evaluate(() => window.__fakeBridge.dispatch('open-pdf', '/docs/locked.pdf'));
+  await page.waitForFunction(() => !document.getElementById('passwordBox').classList.contains('closed'));
+  await page.keyboard.type('secret');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => JSON.parse(window.__fakeBridge.saved.at(-1) ?? '{}').recents?.[0]?.path === '/docs/locked.pdf');
+  const saved = await lastSaved(page);
+  assert.deepEqual(saved.recents[0], { path: '/docs/locked.pdf', name: 'locked.pdf', ts: saved.recents[0].ts, size: docs.get('/docs/locked.pdf').length, locked: true });
+  assert.equal(saved.progress['locked.pdf|' + docs.get('/docs/locked.pdf').length]?.page, 1, 'progress under the usual key');
+  // Nothing of the password went to the host: neither in a command nor in the data.
+  const sent = await page.evaluate(() => JSON.stringify([window.__fakeBridge.calls, window.__fakeBridge.saved]));
+  assert.ok(!sent.includes('secret'), 'no password sent to the host');
+
+  await page.evaluate(async () => (await import('/reader/open/home.js')).goHome());
+  await page.waitForFunction(() => document.querySelectorAll('#recentList > .recent-card').length === 3);
+  const shown = await cards(page);
+  assert.deepEqual(shown.map((c) => [c.title, c.placeholder]), [['/docs/locked.pdf', true], ['/docs/locked-since.pdf', true], ['/docs/a4.pdf', false]]);
+  const locks = await page.evaluate(() => [...document.querySelectorAll('.recent-card')].map((card) => {
+    const lock = card.querySelector('.recent-thumb-placeholder .recent-lock');
+    return lock && { label: lock.getAttribute('aria-label'), width: lock.getBoundingClientRect().width };
+  }));
+  assert.deepEqual(locks, [{ label: 'Protected by a password', width: 12 }, { label: 'Protected by a password', width: 12 }, null]);
+  // Renderings since have not tried again for a picture of a document known to be locked.
+  assert.equal(reads(), readsWhenFound);
+  assert.deepEqual(pageProblems(page), []);
 });
 
 test('under a right-to-left language each name reads in its own direction, its beginning in view', async () => {

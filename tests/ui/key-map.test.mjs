@@ -140,6 +140,20 @@ test('text fields keep their keys except Enter and Escape (and in the find field
   assert.deepEqual(inField('jumpInput', 'Escape'), ['closeJumpBox', false]);
   assert.equal(inField('jumpInput', 'f'), null);
   assert.equal(shortcutFor(key('Escape'), { docOpen: false, field: 'jumpInput' }).action, 'closeJumpBox');
+  // The password field: Enter answers, Escape cancels, every other key (the reader's letters and
+  // page keys included) is typed into the field.
+  assert.deepEqual(inField('passwordInput', 'Enter'), ['submitPassword', true]);
+  assert.deepEqual(inField('passwordInput', 'Escape'), ['cancelPassword', true]);
+  for (const k of ['b', 'f', 'n', ' ', 'ArrowRight', 'Home']) assert.equal(inField('passwordInput', k), null, k);
+  assert.equal(pageKeyAction(key('ArrowRight'), { docOpen: true, field: 'passwordInput' }), null);
+  // The box open with the focus beside the field: the reader behind it still takes no key.
+  const behind = { docOpen: true, field: null, passwordOpen: true };
+  assert.equal(pageKeyAction(key('ArrowRight'), behind), null);
+  for (const k of ['b', ' ', 'f']) assert.equal(shortcutFor(key(k), behind), null, k);
+  assert.equal(shortcutFor(key('o', { ctrlKey: true }), behind), null);
+  for (const docOpen of [true, false]) {
+    assert.equal(shortcutFor(key('Escape'), { docOpen, field: null, passwordOpen: true }).action, 'escape', `docOpen ${docOpen}`);
+  }
   // Keys an input method is composing with stay with it: the request is not sent half-typed.
   for (const composing of [{ isComposing: true }, { keyCode: 229 }]) {
     for (const k of ['Enter', 'Escape']) {
@@ -150,6 +164,7 @@ test('text fields keep their keys except Enter and Escape (and in the find field
 
 test('Escape closes the first thing open, then leaves full screen or goes home', () => {
   const all = { findOpen: true, hintOpen: true, partZoom: 'top', langBoxOpen: true, panelOpen: true, hosted: true };
+  assert.equal(escapeStep({ ...all, passwordOpen: true }), 'cancelPassword');
   assert.equal(escapeStep(all), 'closeFindBox');
   assert.equal(escapeStep({ ...all, findOpen: false }), 'closeHintOverlay');
   assert.equal(escapeStep({ ...all, findOpen: false, hintOpen: false }), 'clearPartZoom');

@@ -41,6 +41,14 @@ test('a reopening without size or thumbnail keeps the ones it had; given ones re
   assert.deepEqual(recentList({ recents: { '/a.pdf': {} } }), []);
 });
 
+test('a locked document keeps no picture, not even an older one, until it opens unlocked', () => {
+  const seen = add([], '/a.pdf', { sizeBytes: 1234, thumb: JPEG });
+  const locked = add(seen, '/a.pdf', { ts: 2, thumb: JPEG, locked: true });
+  assert.deepEqual(locked[0], { path: '/a.pdf', name: 'a.pdf', ts: 2, size: 1234, locked: true });
+  const unlocked = add(locked, '/a.pdf', { ts: 3, thumb: JPEG });
+  assert.deepEqual(unlocked[0], { path: '/a.pdf', name: 'a.pdf', ts: 3, size: 1234, thumb: JPEG });
+});
+
 test('thumbnail sizes: at most 140 wide, never enlarged, raised to whole pixels', () => {
   for (const [w, h, size] of [
     [595, 842, [140, 199]],
@@ -81,6 +89,7 @@ test('the thumbnail queue takes each path once, one load at a time, in order, pa
   queue.queueRecentThumb(rec('/b.pdf'));
   queue.queueRecentThumb(rec('/A.pdf'));
   queue.queueRecentThumb(rec('/has-thumb.pdf', { thumb: JPEG }));
+  queue.queueRecentThumb(rec('/locked.pdf', { locked: true }));
   queue.queueRecentThumb(rec('/huge.pdf', { size: THUMB_LAZY_MAX_BYTES + 1 }));
   queue.queueRecentThumb(rec('/limit.pdf', { size: THUMB_LAZY_MAX_BYTES }));
   queue.queueRecentThumb(null);

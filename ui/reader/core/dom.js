@@ -10,7 +10,7 @@ export const ELEMENT_IDS = Object.freeze([
   'bookmarkPanel', 'bookmarkList', 'jumpBox', 'jumpInput', 'jumpTotal', 'toast', 'dropMask',
   'fileInput', 'docTitle', 'recentList', 'langSelect', 'langRequestBox', 'langRequestInput',
   'langRequestNote', 'shortcutHints', 'edgeHintLeft', 'edgeHintRight', 'hintOverlay', 'findBox',
-  'findInput',
+  'findInput', 'passwordBox', 'passwordInput',
 ]);
 
 /** The element references, filled once by bindElements(); a missing element is null. */

@@ -27,6 +27,7 @@ import { closeLangRequestBox, sendLangRequest } from '../i18n/lang-request-box.j
 import { openFindBox, closeFindBox, findStep } from '../text/find.js';
 import { printDocument } from '../chrome/print.js';
 import { reloadDocument } from '../open/watch.js';
+import { submitPassword, cancelPassword, isPasswordBoxOpen } from '../open/password-box.js';
 import {
   pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
@@ -46,7 +47,7 @@ export const commands = {
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
   closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep, printDocument,
-  reloadDocument,
+  reloadDocument, submitPassword, cancelPassword,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */
@@ -65,7 +66,9 @@ function fieldOf(e) {
   return TEXT_FIELDS.find((id) => els[id] && e.target === els[id]) ?? null;
 }
 
-const keyContext = (e) => ({ docOpen: Boolean(state.pdfDoc), field: fieldOf(e), hosted: IS_HOSTED });
+const keyContext = (e) => ({
+  docOpen: Boolean(state.pdfDoc), field: fieldOf(e), hosted: IS_HOSTED, passwordOpen: isPasswordBoxOpen(),
+});
 
 /** Page keys, in the capture phase before the focused element can consume the arrows. */
 export function handleReaderNavKey(e) {
@@ -130,6 +133,7 @@ async function hostEscape() {
 /** Escape while reading: each press does the first step that applies. */
 function escapeCascade(e) {
   const step = escapeStep({
+    passwordOpen: isPasswordBoxOpen(),
     findOpen: isOpen(els.findBox),
     hintOpen: isOpen(els.hintOverlay),
     partZoom: state.partZoom,
@@ -138,6 +142,7 @@ function escapeCascade(e) {
     hosted: IS_HOSTED,
   });
   switch (step) {
+    case 'cancelPassword': run('cancelPassword'); break;
     case 'closeFindBox': run('closeFindBox'); break;
     case 'closeHintOverlay': run('setHintOverlay', false); break;
     case 'clearPartZoom': run('clearPartZoom', true); break;

@@ -11,7 +11,7 @@ export const TOPBAR_HIDE_Y = 90;
 export const EXITED_FULLSCREEN_TOAST_MS = 2200;
 
 /** The text fields that keep their own keys. */
-export const TEXT_FIELDS = ['jumpInput', 'langRequestInput', 'langRequestNote', 'findInput'];
+export const TEXT_FIELDS = ['jumpInput', 'langRequestInput', 'langRequestNote', 'findInput', 'passwordInput'];
 
 // Page keys match the key value or the physical key, so a layout that moves the
 // arrows still turns pages.
@@ -35,8 +35,8 @@ export function readerNavFromKey(e) {
  * What the capture-phase page-key handler does: null to leave the key alone,
  * otherwise the navigation ("home", "end", 1 or -1).
  */
-export function pageKeyAction(e, { docOpen, field }) {
-  if (!docOpen || field) return null;
+export function pageKeyAction(e, { docOpen, field, passwordOpen = false }) {
+  if (!docOpen || field || passwordOpen) return null;
   if (e.ctrlKey || e.altKey || e.metaKey) return null;
   const nav = readerNavFromKey(e);
   return nav === 0 ? null : nav;
@@ -86,6 +86,7 @@ const FIELD_KEYS = {
   langRequestInput: { Enter: { action: 'sendLangRequest', prevent: true }, Escape: { action: 'closeLangRequestBox' } },
   langRequestNote: { Escape: { action: 'closeLangRequestBox' } },
   jumpInput: { Enter: { action: 'jumpFromInput' }, Escape: { action: 'closeJumpBox' } },
+  passwordInput: { Enter: { action: 'submitPassword', prevent: true }, Escape: { action: 'cancelPassword', prevent: true } },
   findInput: {
     Enter: findStepKey,
     F3: findStepKey,
@@ -104,9 +105,10 @@ function fieldKey(field, e) {
 /**
  * The document-level shortcut for one key press: { action, args, prevent } or null
  * when nothing acts. `field` names the text field that has the key, if any.
- * The Escape cascade comes back as the action "escape".
+ * The Escape cascade comes back as the action "escape". While the password box is open
+ * (`passwordOpen`) the reader behind it takes no keys: only Escape acts, and cancels the box.
  */
-export function shortcutFor(e, { docOpen, field, hosted = false }) {
+export function shortcutFor(e, { docOpen, field, hosted = false, passwordOpen = false }) {
   if (field) {
     // A key the input method is still composing with (Enter that commits a pinyin syllable,
     // Escape that drops it) belongs to the input method, not to the box.
@@ -114,6 +116,7 @@ export function shortcutFor(e, { docOpen, field, hosted = false }) {
     const hit = fieldKey(field, e);
     return hit ? { args: [], prevent: false, ...hit } : null;
   }
+  if (passwordOpen) return e.key === 'Escape' ? { action: 'escape', args: [], prevent: true } : null;
   const key = typeof e.key === 'string' && e.key.length === 1 ? e.key.toLowerCase() : e.key;
   for (const row of SHORTCUTS) {
     if (row.key !== key || !row.when(e)) continue;
@@ -128,10 +131,11 @@ export function shortcutFor(e, { docOpen, field, hosted = false }) {
 
 /**
  * The one step a press of Escape takes while reading, first that applies:
- * "closeFindBox", "closeHintOverlay", "clearPartZoom", "closeLangRequestBox", "closePanels",
- * then leaving full screen or going home ("hostEscape" / "browserEscape").
+ * "cancelPassword", "closeFindBox", "closeHintOverlay", "clearPartZoom", "closeLangRequestBox",
+ * "closePanels", then leaving full screen or going home ("hostEscape" / "browserEscape").
  */
-export function escapeStep({ findOpen, hintOpen, partZoom, langBoxOpen, panelOpen, hosted }) {
+export function escapeStep({ passwordOpen = false, findOpen, hintOpen, partZoom, langBoxOpen, panelOpen, hosted }) {
+  if (passwordOpen) return 'cancelPassword';
   if (findOpen) return 'closeFindBox';
   if (hintOpen) return 'closeHintOverlay';
   if (partZoom) return 'clearPartZoom';

@@ -13,8 +13,10 @@ import { store } from '../store/store.js';
 import { restoredPosition } from '../store/format.js';
 import { loadPdfBytes } from '../pdf/bytes.js';
 import {
-  parsePdf, isPasswordError, holdDocument, releaseDocument, retireDocument,
+  parsePdf, holdDocument, releaseDocument, retireDocument,
 } from '../pdf/documents.js';
+import { createPasswordFlow, isEncryptionFailure } from './password-flow.js';
+import { passwordAsker } from './password-box.js';
 import { computeBaseScale, showPage } from '../view/render.js';
 import { refit } from '../view/refit.js';
 import {
@@ -97,12 +99,13 @@ export async function openPath(path) {
   }
   // The recent entry's thumbnail is taken from this very document, even if another has
   // replaced it meanwhile: a listener that needs it longer holds it before this hold ends.
-  const doc = await openDocument(bytes, name, sizeBytes, { keepHold: true, ticket });
+  const opening = { keepHold: true, ticket };
+  const doc = await openDocument(bytes, name, sizeBytes, opening);
   // The read is over and its outcome shown: the notice would otherwise stay over the first page
   // for seconds (a message that replaced it stays).
   if (sizeBytes > INLINE_OPEN_MAX) dismissToastIfShowing(longReadNotice(name, sizeBytes));
   if (!doc) return;
-  emit('path-opened', { path, name, sizeBytes, doc });
+  emit('path-opened', { path, name, sizeBytes, doc, locked: opening.locked });
   releaseDocument(doc);
 }
 
@@ -142,17 +145,28 @@ export async function openData(source, name, sizeBytes) {
  * openData's work; answers the opened document, or null after telling the user why not (or,
  * silently, when a document asked for after `ticket` is already on screen).
  * With keepHold the caller takes over the hold on an opened document and releases it itself.
+ * A locked document asks for its password while its bytes wait in the engine; `opening.locked`
+ * tells the caller afterwards that it was one.
  */
-async function openDocument(source, name, sizeBytes, { keepHold = false, ticket = ++openingsAsked } = {}) {
+async function openDocument(source, name, sizeBytes, opening = {}) {
+  const { keepHold = false, ticket = ++openingsAsked } = opening;
   if (sizeBytes > MAX_BYTES) {
     toastTooLarge(sizeBytes);
     return null;
   }
   let doc = null;
   let before = null;
+  const asker = passwordAsker(name);
+  const password = createPasswordFlow(asker.ask);
   try {
-    doc = await parsePdf(source instanceof Uint8Array ? source : new Uint8Array(source));
-    if (ticket < newestShown) {
+    try {
+      doc = await parsePdf(source instanceof Uint8Array ? source : new Uint8Array(source), { onPassword: password.onPassword });
+    } finally {
+      asker.end();
+    }
+    opening.locked = password.asked;
+    // Cancelled while the engine was still checking the password: the answer came too late.
+    if (asker.cancelled || ticket < newestShown) {
       retireDocument(doc);
       doc = null;
       return null;
@@ -181,7 +195,9 @@ async function openDocument(source, name, sizeBytes, { keepHold = false, ticket 
     if (keepHold) holdDocument(doc);
     return doc;
   } catch (err) {
-    if (isPasswordError(err)) {
+    if (password.cancelled) {
+      // Cancel: nothing opens and nothing more is said; the document on screen stays as it was.
+    } else if (isEncryptionFailure(err)) {
       showToast(t('encryptedPdf'));
     } else {
       console.error('open document failed', err);

@@ -11,12 +11,19 @@ import { PDF_OPTIONS } from '../core/constants.js';
  * Parses a document from bytes in memory, with the reader's engine options. The engine may
  * take the buffer over; the caller must not touch the bytes afterwards. A failed parse
  * releases what the engine had set up for it.
+ * With `onPassword(update, reason, cancel)` a locked document waits, bytes and all, in this one
+ * loading task for the password; `cancel` ends the task and the parse fails.
  * @param {Uint8Array} bytes
  */
-export async function parsePdf(bytes) {
+export async function parsePdf(bytes, { onPassword } = {}) {
   const task = pdfjsLib.getDocument({ ...PDF_OPTIONS, data: bytes, worker: pdfWorker() });
+  // The engine's promise need not settle once its task is destroyed mid-request: the cancel
+  // ends the wait itself.
+  let cancel;
+  const cancelled = new Promise((resolve, reject) => { cancel = () => reject(new Error('password request cancelled')); });
+  if (onPassword) task.onPassword = (update, reason) => onPassword(update, reason, cancel);
   try {
-    return await task.promise;
+    return await Promise.race([task.promise, cancelled]);
   } catch (err) {
     task.destroy().catch(() => {});
     throw err;

@@ -23,16 +23,21 @@ export function hasThumb(record) {
 /**
  * The list with the document at its front, bounded to RECENT_LIMIT. A size or thumbnail that is
  * not given is taken over from the record the path had before, so a failed capture keeps the
- * older picture.
+ * older picture. A `locked` document (opened with a password) has no picture at all, not even an
+ * older one: its record says so instead.
  * @returns {object[]} a new list; `list` is left as it was
  */
-export function withRecentAdded(list, { path, name, sizeBytes, thumb, ts }) {
+export function withRecentAdded(list, { path, name, sizeBytes, thumb, locked = false, ts }) {
   const previous = findRecent(list, path);
   const record = { path, name, ts };
   const size = isSize(sizeBytes) ? sizeBytes : previous?.size;
   if (size !== undefined) record.size = size;
-  const picture = typeof thumb === 'string' && thumb !== '' ? thumb : previous?.thumb;
-  if (picture !== undefined) record.thumb = picture;
+  if (locked) {
+    record.locked = true;
+  } else {
+    const picture = typeof thumb === 'string' && thumb !== '' ? thumb : previous?.thumb;
+    if (picture !== undefined) record.thumb = picture;
+  }
   return [record, ...list.filter((r) => r?.path !== path)].slice(0, RECENT_LIMIT);
 }
 
@@ -52,9 +57,12 @@ export function thumbSize(width, height, maxWidth = THUMB_MAX_W) {
   return { scale, width: whole(width * scale), height: whole(height * scale) };
 }
 
-/** Whether a record may join the lazy queue: no thumbnail, not known to be too large, not queued. */
+/**
+ * Whether a record may join the lazy queue: no thumbnail, not locked, not known to be too large,
+ * not queued.
+ */
 export function wantsLazyThumb(queue, record) {
-  if (!record || typeof record.path !== 'string' || hasThumb(record)) return false;
+  if (!record || typeof record.path !== 'string' || hasThumb(record) || record.locked === true) return false;
   if (isSize(record.size) && record.size > THUMB_LAZY_MAX_BYTES) return false;
   return !queue.some((queued) => queued.path === record.path);
 }

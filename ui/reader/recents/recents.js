@@ -9,17 +9,21 @@ import { RECENT_GRID_LIMIT } from '../core/constants.js';
 import { store } from '../store/store.js';
 import { fileNameOf } from '../open/names.js';
 import { openPath } from '../open/open.js';
-import { holdDocument, releaseDocument } from '../pdf/documents.js';
+import { holdDocument, releaseDocument, isPasswordError } from '../pdf/documents.js';
 import { captureThumbFromDoc, makeLazyThumb } from './thumbs.js';
+import { t } from '../../i18n.js';
 import {
   recentList, findRecent, hasThumb, withRecentAdded, withRecentRemoved, createThumbQueue,
 } from './list.js';
 
-/** Puts a document at the front of the list and writes the list to disk at once. */
-export async function addRecent(path, name, sizeBytes, thumb) {
+/**
+ * Puts a document at the front of the list and writes the list to disk at once. A `locked`
+ * document (it needed a password) keeps no picture of its page.
+ */
+export async function addRecent(path, name, sizeBytes, thumb, locked = false) {
   if (!path) return;
   store.data.recents = withRecentAdded(recentList(store.data), {
-    path, name, sizeBytes, thumb, ts: Date.now(),
+    path, name, sizeBytes, thumb, locked, ts: Date.now(),
   });
   store.save();
   const written = store.flush();
@@ -31,7 +35,12 @@ export async function addRecent(path, name, sizeBytes, thumb) {
  * A document opened by its path joins the list with a thumbnail of its page 1, taken from that
  * very document even if another replaces it meanwhile (it is held until the thumbnail is made).
  */
-export function recordOpened({ path, name, sizeBytes, doc }) {
+export function recordOpened({ path, name, sizeBytes, doc, locked = false }) {
+  if (locked) {
+    // Page 1 of a locked document would sit readable in the data file.
+    addRecent(path, name, sizeBytes, null, true).catch((err) => console.warn('recent entry failed', err));
+    return;
+  }
   holdDocument(doc);
   addWithThumb(path, name, sizeBytes, doc).finally(() => releaseDocument(doc));
 }
@@ -75,14 +84,29 @@ export async function loadRecentThumb(recent) {
     store.save();
     renderRecents();
   } catch (err) {
+    if (isPasswordError(err)) {
+      // Locked since it was listed: no picture is made of it, now or at later renderings.
+      markLocked(path);
+      return;
+    }
     console.warn('recent thumb load failed', path, err);
   }
+}
+
+function markLocked(path) {
+  const current = findRecent(recentList(store.data), path);
+  if (!current) return;
+  current.locked = true;
+  delete current.thumb;
+  store.save();
+  renderRecents();
 }
 
 const thumbQueue = createThumbQueue(state, loadRecentThumb);
 export const { queueRecentThumb, drainThumbQueue } = thumbQueue;
 
 function thumbElement(record) {
+  if (record.locked === true) return lockedPlaceholder();
   if (hasThumb(record)) {
     const img = document.createElement('img');
     img.className = 'recent-thumb';
@@ -94,6 +118,20 @@ function thumbElement(record) {
   const placeholder = document.createElement('div');
   placeholder.className = 'recent-thumb recent-thumb-placeholder';
   placeholder.textContent = 'PDF';
+  return placeholder;
+}
+
+/** The placeholder of a locked document, with its small lock mark. */
+function lockedPlaceholder() {
+  const placeholder = document.createElement('div');
+  placeholder.className = 'recent-thumb recent-thumb-placeholder recent-thumb-locked';
+  placeholder.textContent = 'PDF';
+  const lock = document.createElement('span');
+  lock.className = 'recent-lock';
+  lock.setAttribute('role', 'img');
+  lock.setAttribute('aria-label', t('passwordLocked'));
+  lock.title = t('passwordLocked');
+  placeholder.append(lock);
   return placeholder;
 }
 
