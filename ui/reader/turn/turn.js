@@ -19,8 +19,6 @@ import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
 import { repaintMounted, settleStageLayout } from '../view/stage.js';
 
-export { turnStyle, turnDurationMs, applyTurnStyleLabel, toggleTurnStyle } from './style.js';
-
 // The slide's end waits this much past the transition so that its last frame has been drawn.
 const SLIDE_END_SLACK_MS = 20;
 
