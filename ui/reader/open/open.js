@@ -15,13 +15,14 @@ import { loadPdfBytes } from '../pdf/bytes.js';
 import {
   parsePdf, isPasswordError, holdDocument, releaseDocument, retireDocument,
 } from '../pdf/documents.js';
-import { computeBaseScale, showPage } from '../view/render.js';
-import { refit } from '../view/refit.js';
+import { showPage } from '../view/render.js';
+import { refit } from '../layout.js';
+import { setCurrentPage } from '../view/position.js';
 import {
   readerSnapshot, switchTo, restoreReader, enterReadingView,
 } from './document.js';
-import { updateZoomLabel } from '../view/zoom.js';
-import { applySpreadLabel } from '../spread/switch.js';
+import { setUserZoom, computeBaseScale } from '../view/zoom.js';
+import { setPreSpread, applySpreadLabel } from '../spread/spread.js';
 import { detectPreSpread } from '../spread/detect.js';
 import { buildOutline } from '../panels/outline.js';
 import { renderBookmarkPanel } from '../panels/bookmarks.js';
@@ -164,9 +165,8 @@ async function openDocument(source, name, sizeBytes, { keepHold = false, ticket 
 
     const saved = store.data.progress[state.docId] ?? null;
     const position = restoredPosition(saved, doc.numPages);
-    state.currentPage = position.page;
-    state.userZoom = position.zoom;
-    updateZoomLabel();
+    setCurrentPage(position.page, { cause: 'open' });
+    setUserZoom(position.zoom);
 
     await computeBaseScale();
     // A newer opening switched the reader while this one was fitting: that one owns the view.
@@ -217,7 +217,7 @@ export async function finishOpenSideEffects(saved, doc = state.pdfDoc) {
     if (!current()) return;
     const preSpread = Boolean(await spreadCheck.detect(doc));
     if (!current()) return;
-    state.pdfPreSpread = preSpread;
+    setPreSpread(preSpread);
     if (preSpread) {
       if (store.data.settings.spread) {
         store.data.settings.spread = false;
