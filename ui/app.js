@@ -12,7 +12,7 @@ import { attachLaunchListener } from './reader/open/launch.js';
 import { attachInput } from './reader/input/input.js';
 import { attachDropListeners } from './reader/open/drop.js';
 import { attachStageClicks } from './reader/input/stage-clicks.js';
-import { attachRefit } from './reader/layout.js';
+import { attachRefit } from './reader/refit.js';
 import { watchTopbarHeight } from './reader/chrome/topbar-room.js';
 import { updateRibbon, renderBookmarkPanel } from './reader/panels/bookmarks.js';
 import { recordOpened, removeRecent, renderRecents } from './reader/recents/recents.js';

@@ -249,7 +249,7 @@ async function installSettleProbe() {
   if (window.__settle) return;
   const [{ state }, { visiblePages }, { indicatorText }, { queuedTurn }, { refitDue }] = await Promise.all([
     import('/reader/core/state.js'), import('/reader/spread/spread.js'), import('/reader/view/indicator.js'),
-    import('/reader/turn/turn.js'), import('/reader/layout.js'),
+    import('/reader/turn/turn.js'), import('/reader/refit.js'),
   ]);
   const why = (wanted) => {
     const host = document.getElementById('pageHost');

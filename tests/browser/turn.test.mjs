@@ -336,7 +336,7 @@ describe('turns overtaken by later requests', () => {
     test(`${what} while the turn renders: the turn and the one queued still land, in the new layout`, async () => {
       const page = await readingPage();
       await page.evaluate(async () => {
-        const [refit, spread] = await Promise.all([import('/reader/layout.js'), import('/reader/spread/switch.js')]);
+        const [refit, spread] = await Promise.all([import('/reader/refit.js'), import('/reader/spread/switch.js')]);
         Object.assign(window.__r, { refit: refit.refit, toggleSpread: spread.toggleSpread });
       });
       await recordIndicator(page);

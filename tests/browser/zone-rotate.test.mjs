@@ -19,7 +19,7 @@ async function reading({ file = 'pages-12.pdf', settings, viewport } = {}) {
   await page.evaluate(async () => {
     const [{ state }, { commands }, turn, layout] = await Promise.all([
       import('/reader/core/state.js'), import('/reader/input/input.js'), import('/reader/turn/turn.js'),
-      import('/reader/layout.js'),
+      import('/reader/refit.js'),
     ]);
     window.__r = { state, act: (name, ...args) => commands[name](...args), turnPage: turn.turnPage, queuedTurn: turn.queuedTurn, refitDue: layout.refitDue };
   });

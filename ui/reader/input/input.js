@@ -16,7 +16,7 @@ import { toggleBookmark, toggleBookmarkPanel, closeBookmarkPanel } from '../pane
 import { toggleOutlinePanel, closeOutlinePanel } from '../panels/outline.js';
 import { openJumpBox, closeJumpBox, jumpFromInput, isJumpBoxOpen } from '../panels/jump.js';
 import { setZoom, setUserZoom } from '../view/zoom.js';
-import { cycleRotation } from '../layout.js';
+import { cycleRotation } from '../rotate.js';
 import { toggleSpread } from '../spread/switch.js';
 import { togglePaper } from '../paper/switch.js';
 import { togglePartZoom, clearPartZoom } from '../zone/zone.js';

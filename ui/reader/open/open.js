@@ -16,7 +16,7 @@ import {
   parsePdf, isPasswordError, holdDocument, releaseDocument, retireDocument,
 } from '../pdf/documents.js';
 import { showPage } from '../view/render.js';
-import { refit } from '../layout.js';
+import { refit } from '../refit.js';
 import { setCurrentPage } from '../view/position.js';
 import {
   readerSnapshot, switchTo, restoreReader, enterReadingView,

@@ -8,7 +8,7 @@ import { store } from '../store/store.js';
 import { showToast } from '../core/toast.js';
 import { t } from '../../i18n.js';
 import { currentPaper, systemDarkQuery } from './state.js';
-import { refitKeepingZone } from '../layout.js';
+import { refitKeepingZone } from '../refit.js';
 
 let shown = null;
 

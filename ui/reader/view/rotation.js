@@ -1,7 +1,7 @@
 // Portrait rotation's state: the whole interface turns a quarter turn (the style sheet turns the
 // container `viewport` by the body's class). Upright, turned right (90) and turned left (270), in
 // a cycle. The only writer of state.rotation; the sequence around a turn (full screen, re-fit,
-// toast) is the layout's (layout.js).
+// toast) is rotate.js's.
 
 import { state } from '../core/state.js';
 import { $ } from '../core/dom.js';

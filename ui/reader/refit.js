@@ -1,31 +1,21 @@
-// Changes of the whole layout, above the features they call into: re-fitting the view at once
-// when the layout of views changes (spread, rotation, detection, paper) and after the window
-// settles from a resize (200 ms) or a full-screen change (80 ms), and the rotation's sequence.
-// A resize keeps a magnified zone; a full-screen change shows the whole page.
+// Re-fitting the view, above the features it calls into: at once when the layout of views
+// changes (spread, rotation, detection, paper), and after the window settles from a resize
+// (200 ms) or a full-screen change (80 ms). A resize keeps a magnified zone; a full-screen
+// change shows the whole page.
 
 import { state } from './core/state.js';
-import { showToast } from './core/toast.js';
-import { t } from '../i18n.js';
 import { invalidateRenders } from './view/render-cache.js';
 import { fittedScale, showPage, displayRequestCount, turnAwaitsTarget } from './view/render.js';
 import { setBaseScale } from './view/zoom.js';
-import { ROTATIONS, NEXT_ROTATION, applyRotation } from './view/rotation.js';
 import { restoreZone } from './zone/zone.js';
 import { leaveZone } from './zone/zone-state.js';
-import { applySpreadLabel } from './spread/spread.js';
 import { showEdgeHintsBriefly } from './chrome/hints.js';
-import { setFullscreen } from './chrome/fullscreen.js';
 
 export const RESIZE_REFIT_MS = 200;
 export const FULLSCREEN_REFIT_MS = 80;
-// Time for the window to settle after entering or leaving full screen, before the fit is taken.
-export const ROTATE_SETTLE_MS = 120;
-export const ROTATE_TOAST_MS = 3200;
 
 // The re-fit due after a resize or a full-screen change, while it waits.
 let resizeTimer = null;
-
-const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Whether a re-fit is due and waiting for the window to settle. */
 export const refitDue = () => resizeTimer !== null;
@@ -94,34 +84,4 @@ export function onFullscreenChange() {
 export function attachRefit() {
   window.addEventListener('resize', onWindowResize);
   document.addEventListener('fullscreenchange', onFullscreenChange);
-}
-
-function rotationToast(deg) {
-  if (deg === 0) return t('restoredUpright');
-  const right = deg === 90;
-  return t('portraitToast', {
-    side: t(right ? 'sideRight' : 'sideLeft'),
-    way: t(right ? 'wayCCW' : 'wayCW'),
-  });
-}
-
-/** Turns the interface to the next rotation: 0 → 90 → 270 → 0. */
-export function cycleRotation() {
-  return setRotation(NEXT_ROTATION[state.rotation] ?? 0);
-}
-
-/** Turns the interface to deg (0, 90 or 270), with full screen on while turned. */
-export async function setRotation(deg) {
-  if (!ROTATIONS.includes(deg)) return;
-  leaveZone();
-  applyRotation(deg);
-  applySpreadLabel();
-  // A refused full screen leaves the rotation in force; setFullscreen tells nobody.
-  await setFullscreen(deg !== 0);
-  await delay(ROTATE_SETTLE_MS);
-  try {
-    if (state.pdfDoc) await refit();
-  } finally {
-    showToast(rotationToast(deg), ROTATE_TOAST_MS);
-  }
 }
