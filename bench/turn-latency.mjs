@@ -39,6 +39,7 @@ async function readingPage(session, turnStyle, paper) {
   await openApp(page, session, `?file=${fixture(FIXTURE)}`);
   await page.evaluate(async () => {
     window.__state = (await import('/reader/core/state.js')).state;
+    window.__queuedTurn = (await import('/reader/turn/turn.js')).queuedTurn;
     const host = document.getElementById('pageHost');
     new MutationObserver((records) => {
       const now = performance.now();
@@ -55,7 +56,7 @@ async function readingPage(session, turnStyle, paper) {
 }
 
 function settle(page) {
-  return page.waitForFunction(() => !window.__state.animating && window.__state.pendingTurn === 0
+  return page.waitForFunction(() => !window.__state.animating && window.__queuedTurn() === 0
     && document.querySelectorAll('#pageHost > canvas').length === 1);
 }
 

@@ -1,10 +1,9 @@
 // The message catalogue: holds the table of the language in force, looks texts up and
 // writes them into the marked elements of the document. Choosing the start language
-// builds on the detection helpers re-exported below.
+// builds on the detection helpers of locale-detect.js.
 import {
   LOCALE_IDS,
   LOCALE_NAMES,
-  RTL,
   isLocaleId,
   langTagOf,
   dirOf,
@@ -14,14 +13,12 @@ import {
 
 import { browserLocale, geoLocale } from './locale-detect.js';
 
-export { LOCALE_IDS, LOCALE_NAMES, RTL };
-export { COUNTRY_TO_LOCALE, browserLocale, geoLocale } from './locale-detect.js';
+export { LOCALE_IDS, LOCALE_NAMES };
 
 let currentLocale = 'en';
 let strings = {};
 // English behind any other language; empty while English itself is in force.
 let fallback = {};
-let changeListener = null;
 
 // Beside this module, which sits beside index.html: the same place in the host and in a browser.
 const tableUrl = (id) => new URL(`./locales/${id}.json`, import.meta.url);
@@ -69,7 +66,7 @@ export function getLocale() {
  * that will not load gives English. Rejects only when English itself cannot be loaded,
  * leaving the previous table, id and markup untouched.
  */
-export async function setLocale(loc, opts = {}) {
+export async function setLocale(loc) {
   const id = isLocaleId(loc) ? loc : 'en';
   let table;
   try {
@@ -77,7 +74,7 @@ export async function setLocale(loc, opts = {}) {
   } catch (err) {
     if (id !== 'en') {
       console.warn('locale load failed', id, err);
-      return setLocale('en', opts);
+      return setLocale('en');
     }
     console.error('locale load failed', id, err);
     throw new Error('i18n: en.json missing');
@@ -90,13 +87,6 @@ export async function setLocale(loc, opts = {}) {
     rootEl.setAttribute('dir', dirOf(id));
   }
   applyI18n();
-  if (!opts?.silent && changeListener) {
-    try {
-      changeListener(id);
-    } catch (err) {
-      console.error('locale change listener failed', err);
-    }
-  }
   return id;
 }
 
@@ -126,11 +116,6 @@ export function applyI18n(root = globalThis.document) {
   if (doc && 'title' in doc) doc.title = t('docTitle');
 }
 
-/** Makes cb the one change listener, replacing any earlier one. */
-export function onLocaleChange(cb) {
-  changeListener = typeof cb === 'function' ? cb : null;
-}
-
 /**
  * Chooses and puts in force the start language: the stored choice, else the first system
  * language we offer, else the country the geo lookup reports (the network is asked only
@@ -144,6 +129,6 @@ export async function initI18n(savedLocale, detect = {}) {
   choice ??= fromSystem();
   choice ??= await fromGeo();
   choice ??= 'en';
-  await setLocale(choice, { silent: true });
+  await setLocale(choice);
   return choice;
 }

@@ -183,5 +183,5 @@ test('the cheat sheet swallows clicks and edge movement; Escape closes it; home 
   assert.deepEqual(await hints(page), {
     layer: false, layerHidden: 'true', left: false, right: false, sheet: false, sheetHidden: 'true',
   });
-  assert.equal(await page.evaluate(async () => (await import('/reader/core/state.js')).state.hintIdleTimer), null);
+  assert.equal(await page.evaluate(async () => (await import('/reader/chrome/hints.js')).edgeHintsTimed()), false);
 });

@@ -247,13 +247,14 @@ export async function waitForConsole(page, pattern, { timeout = 10000 } = {}) {
  */
 async function installSettleProbe() {
   if (window.__settle) return;
-  const [{ state }, { visiblePages }, { indicatorText }] = await Promise.all([
+  const [{ state }, { visiblePages }, { indicatorText }, { queuedTurn }, { refitDue }] = await Promise.all([
     import('/reader/core/state.js'), import('/reader/spread/spread.js'), import('/reader/view/indicator.js'),
+    import('/reader/turn/turn.js'), import('/reader/refit.js'),
   ]);
   const why = (wanted) => {
     const host = document.getElementById('pageHost');
-    if (state.animating || state.pendingTurn) return 'a turn runs or waits';
-    if (state.resizeTimer !== null) return 'a re-fit is due';
+    if (state.animating || queuedTurn()) return 'a turn runs or waits';
+    if (refitDue()) return 'a re-fit is due';
     const canvases = [...host.querySelectorAll('canvas')];
     if (!state.pdfDoc) {
       if (canvases.length) return 'pages shown without a document';

@@ -13,7 +13,7 @@ after(async () => { await session?.close(); });
 const STAND_INS = [
   'toggleFullscreen', 'setFullscreen', 'isBrowserNativeFullscreen', 'cycleRotation', 'toggleSpread',
   'moveToPrimaryMonitor', 'moveToSecondaryMonitor', 'togglePartZoom', 'clearPartZoom', 'setZoom',
-  'updateZoomLabel', 'toggleHintOverlay', 'setHintOverlay', 'goHome', 'sendLangRequest', 'closeLangRequestBox',
+  'toggleHintOverlay', 'setHintOverlay', 'goHome', 'sendLangRequest', 'closeLangRequestBox',
 ];
 
 /**
@@ -294,10 +294,11 @@ describe('input map', () => {
       new WheelEvent('wheel', { deltaY: -100, ctrlKey: true, bubbles: true, cancelable: true }))));
     assert.deepEqual(cancelled, [true, true, true]);
     await page.waitForFunction(() => window.__calls.some(([name]) => name === 'setZoom'));
-    const zoomCalls = (await calls(page)).filter(([name]) => name !== 'updateZoomLabel');
+    const zoomCalls = await calls(page);
     assert.equal(zoomCalls.length, 1);
     assert.ok(Math.abs(zoomCalls[0][1] - 1.331) < 1e-9, String(zoomCalls[0][1]));
-    assert.equal((await calls(page)).filter(([name]) => name === 'updateZoomLabel').length, 3);
+    // The label followed the steps before the one render.
+    assert.match(await page.evaluate(() => document.getElementById('btnZoomReset').textContent), /133\s*%/);
     // A plain wheel never zooms or turns.
     await page.mouse.move(550, 400);
     await page.mouse.wheel(0, 300);

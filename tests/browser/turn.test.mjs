@@ -25,7 +25,7 @@ async function readingPage({ settings } = {}) {
     const [{ state }, turn, render, cache] = await Promise.all([
       import('/reader/core/state.js'), import('/reader/turn/turn.js'), import('/reader/view/render.js'), import('/reader/view/render-cache.js'),
     ]);
-    window.__r = { state, turnPage: turn.turnPage, showPage: render.showPage, invalidateRenders: cache.invalidateRenders };
+    window.__r = { state, turnPage: turn.turnPage, queuedTurn: turn.queuedTurn, showPage: render.showPage, invalidateRenders: cache.invalidateRenders };
   });
   await settled(page);
   return page;
@@ -320,7 +320,7 @@ describe('turns overtaken by later requests', () => {
       turnPage(1); // queued behind the first
       const display = showPage(9);
       await Promise.all([turn, display]);
-      return { page: state.currentPage, animating: state.animating, pending: state.pendingTurn };
+      return { page: state.currentPage, animating: state.animating, pending: window.__r.queuedTurn() };
     });
     assert.deepEqual(result, { page: 9, animating: false, pending: 0 });
     await settled(page);
@@ -336,7 +336,7 @@ describe('turns overtaken by later requests', () => {
     test(`${what} while the turn renders: the turn and the one queued still land, in the new layout`, async () => {
       const page = await readingPage();
       await page.evaluate(async () => {
-        const [refit, spread] = await Promise.all([import('/reader/view/refit.js'), import('/reader/spread/switch.js')]);
+        const [refit, spread] = await Promise.all([import('/reader/refit.js'), import('/reader/spread/switch.js')]);
         Object.assign(window.__r, { refit: refit.refit, toggleSpread: spread.toggleSpread });
       });
       await recordIndicator(page);
@@ -366,7 +366,7 @@ describe('turns overtaken by later requests', () => {
       const home = goHome();
       await Promise.all([turn, home]);
       return {
-        doc: state.pdfDoc, animating: state.animating, pending: state.pendingTurn,
+        doc: state.pdfDoc, animating: state.animating, pending: window.__r.queuedTurn(),
         canvases: document.querySelectorAll('#pageHost canvas').length,
       };
     });

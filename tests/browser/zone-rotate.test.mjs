@@ -17,10 +17,11 @@ async function reading({ file = 'pages-12.pdf', settings, viewport } = {}) {
   }
   assert.equal(await openApp(page, session, `?file=${fixture(file)}`), 'done');
   await page.evaluate(async () => {
-    const [{ state }, { commands }, turn] = await Promise.all([
+    const [{ state }, { commands }, turn, layout] = await Promise.all([
       import('/reader/core/state.js'), import('/reader/input/input.js'), import('/reader/turn/turn.js'),
+      import('/reader/refit.js'),
     ]);
-    window.__r = { state, act: (name, ...args) => commands[name](...args), turnPage: turn.turnPage };
+    window.__r = { state, act: (name, ...args) => commands[name](...args), turnPage: turn.turnPage, queuedTurn: turn.queuedTurn, refitDue: layout.refitDue };
   });
   await atRest(page);
   return page;
@@ -33,7 +34,7 @@ async function atRest(page) {
     const { state } = window.__r;
     const host = document.getElementById('pageHost');
     const layers = [...host.children].filter((n) => n.tagName === 'CANVAS');
-    return !state.animating && state.pendingTurn === 0 && layers.length === 1
+    return !state.animating && window.__r.queuedTurn() === 0 && layers.length === 1
       && layers[0].className === 'page-layer base' && host.children.length === layers.length
       + host.querySelectorAll(':scope > .bookmark-ribbon, :scope > .page-text').length
       && !/part-/.test(host.className) && host.style.overflow === '';
@@ -322,7 +323,7 @@ describe('rotation, zoom and re-fit', () => {
       const seq = await state(page, 'renderSeq');
       await page.evaluate(() => { window.__resizeTimes.length = 0; });
       for (let i = 0; i < 20; i++) await page.setViewportSize({ width: 1100 - i * 10, height: 800 - i * 5 });
-      await page.waitForFunction(() => window.__r.state.resizeTimer === null && window.__r.state.renderSeq > 0
+      await page.waitForFunction(() => !window.__r.refitDue() && window.__r.state.renderSeq > 0
         && parseFloat(document.getElementById('pageHost').style.width) === document.getElementById('stage').clientWidth - 6);
       z = await zoneShown(page, 'middle');
       const widestGap = await page.evaluate(() => Math.max(...window.__resizeTimes.slice(1).map((t, i) => t - window.__resizeTimes[i])));

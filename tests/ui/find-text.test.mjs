@@ -7,7 +7,7 @@ import { searchTextOf, searchQueryOf, matchStarts, itemRanges } from '../../ui/r
 import { stepFrom, countText } from '../../ui/reader/text/find-state.js';
 import { searchDocument } from '../../ui/reader/text/search.js';
 import { linkTarget, linkBox, isOutwardUrl } from '../../ui/reader/text/link-target.js';
-import { wasDrag } from '../../ui/reader/text/click-guard.js';
+import { wasDrag } from '../../ui/reader/input/click-guard.js';
 
 const items = [
   { str: 'The ﬁrst exam-', hasEOL: true },

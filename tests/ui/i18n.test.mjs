@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { lookupText, formatMessage } from '../../ui/i18n-lookup.js';
-import { t, getLocale, setLocale, loadStrings, onLocaleChange } from '../../ui/i18n.js';
+import { t, getLocale, setLocale, loadStrings } from '../../ui/i18n.js';
 
 // id → 'missing' (404), 'network' (fetch rejects) or a body to answer instead of the file.
 let broken = {};
@@ -28,7 +28,6 @@ console.error = () => {};
 beforeEach(() => {
   broken = {};
   requested.length = 0;
-  onLocaleChange(null);
 });
 
 test('before any table is in force, t answers the bare key', () => {
@@ -104,17 +103,14 @@ test('an id outside the list puts English in force', async () => {
   }
 });
 
-test('a table that will not load or parse gives English; the listener hears the id in force', async () => {
+test('a table that will not load or parse gives English', async () => {
   const faults = ['missing', 'network', '{"btnOpen": "Ouv', 'null', '["Ouvrir"]', '"Ouvrir"'];
   for (const fault of faults) {
     await setLocale('zh', { silent: true });
     broken = { fr: fault };
-    const heard = [];
-    onLocaleChange((id) => heard.push(id));
     assert.equal(await setLocale('fr'), 'en', fault);
     assert.equal(getLocale(), 'en');
     assert.equal(t('btnOpen'), 'Open');
-    assert.deepEqual(heard, ['en'], fault);
   }
 });
 
@@ -123,23 +119,6 @@ test('loadStrings names the locale when the response fails, and the parse error 
   await assert.rejects(loadStrings('ru'), { message: 'locale ru' });
   broken = { ru: '{oops' };
   await assert.rejects(loadStrings('ru'), SyntaxError);
-});
-
-test('silent suppresses the listener; a new listener replaces the old one', async () => {
-  const first = [];
-  const second = [];
-  onLocaleChange((id) => first.push(id));
-  await setLocale('es', { silent: true });
-  assert.deepEqual(first, []);
-  onLocaleChange((id) => second.push(id));
-  await setLocale('ar');
-  assert.deepEqual(first, []);
-  assert.deepEqual(second, ['ar']);
-  // A listener that throws does not turn a good switch into a failure.
-  onLocaleChange(() => {
-    throw new Error('listener broke');
-  });
-  assert.equal(await setLocale('hi'), 'hi');
 });
 
 test('without English: setLocale fails and leaves the catalogue as it was', async () => {

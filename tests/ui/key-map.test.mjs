@@ -1,9 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  readerNavFromKey, pageKeyAction, shortcutFor, escapeStep, wheelZoomStep,
-  logicalYOf, topbarRevealFor,
+  readerNavFromKey, pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
 } from '../../ui/reader/input/key-map.js';
+import { logicalYOf } from '../../ui/reader/core/axes.js';
 
 const key = (k, mods = {}) => ({ key: k, code: '', ctrlKey: false, altKey: false, metaKey: false, shiftKey: false, ...mods });
 const reading = { docOpen: true, field: null };

@@ -3,12 +3,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  partZoneSrcY, partSectionGeometry, partCacheKey, partRenderBoost, pageClickZone, pointInRect,
-  sideZoneTurn, logicalXFractionOf, logicalXOf, logicalYOf, logicalViewportWidthOf, PART_ZONE_FRAC,
+  partZoneSrcY, partSectionGeometry, partCacheKey, partRenderBoost, pageClickZone, PART_ZONE_FRAC,
   PART_RENDER_BOOST,
 } from '../../ui/reader/zone/geometry.js';
-import { clampZoom, zoomPercent } from '../../ui/reader/view/zoom-rules.js';
-import { wheelZoomStep } from '../../ui/reader/input/key-map.js';
+import { logicalXFractionOf, logicalXOf, logicalYOf, logicalViewportWidthOf } from '../../ui/reader/core/axes.js';
+import { clampZoom, zoomPercent } from '../../ui/reader/core/zoom-rules.js';
+import { wheelZoomStep, pointInRect, sideZoneTurn } from '../../ui/reader/input/key-map.js';
 
 const close = (actual, expected, eps, what = '') =>
   assert.ok(Math.abs(actual - expected) < eps, `${what} ${actual} is not ${expected}`);

@@ -9,7 +9,7 @@ import { initI18n } from '../i18n.js';
 import { setupLangSelects } from './i18n/locale-select.js';
 import { setupLangRequest } from './i18n/lang-request-box.js';
 import { setupSupport } from './chrome/support.js';
-import { setupPaper } from './chrome/paper.js';
+import { setupPaper } from './paper/switch.js';
 import { setupPrint } from './chrome/print.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */

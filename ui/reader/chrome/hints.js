@@ -3,9 +3,15 @@
 // cheat sheet, opened and closed with Space. Both belong to the reading view only.
 
 import { state } from '../core/state.js';
-import { els } from '../core/dom.js';
+import { els, $ } from '../core/dom.js';
 import { EDGE_HINT_PX, HINT_IDLE_MS } from '../core/constants.js';
-import { logicalX, logicalViewportWidth } from '../zone/zone.js';
+import { logicalXOf, logicalViewportWidthOf } from '../core/axes.js';
+
+// The edge hints' auto-hide, and whether the cheat sheet is open.
+let hintIdleTimer = null;
+let hintOverlayOpen = false;
+
+const viewportRect = () => ($('viewport') ?? document.documentElement).getBoundingClientRect();
 
 function setLayerOpen(open) {
   const layer = els.shortcutHints;
@@ -19,18 +25,21 @@ function slideIn(left, right) {
   els.edgeHintRight?.classList.toggle('visible', right);
 }
 
+/** Whether the edge hints' auto-hide is counting down. */
+export const edgeHintsTimed = () => hintIdleTimer !== null;
+
 /** Hides both cards at once and forgets the auto-hide. */
 export function hideEdgeHints() {
-  clearTimeout(state.hintIdleTimer);
-  state.hintIdleTimer = null;
+  clearTimeout(hintIdleTimer);
+  hintIdleTimer = null;
   slideIn(false, false);
   setLayerOpen(false);
 }
 
 /** Restarts the auto-hide: the cards go HINT_IDLE_MS after the last call. */
 export function bumpHintIdle() {
-  clearTimeout(state.hintIdleTimer);
-  state.hintIdleTimer = setTimeout(hideEdgeHints, HINT_IDLE_MS);
+  clearTimeout(hintIdleTimer);
+  hintIdleTimer = setTimeout(hideEdgeHints, HINT_IDLE_MS);
 }
 
 /** Both cards for a moment: after an opening and after a full-screen change re-fits the view. */
@@ -50,8 +59,9 @@ export function edgeSideFor(lx, width) {
 
 /** Every pointer movement while reading: near a logical side edge, that side's card. */
 export function updateEdgeHints(e) {
-  if (!state.pdfDoc || state.hintOverlayOpen) return;
-  const side = edgeSideFor(logicalX(e), logicalViewportWidth());
+  if (!state.pdfDoc || hintOverlayOpen) return;
+  const rect = viewportRect();
+  const side = edgeSideFor(logicalXOf(state.rotation, rect, e.clientX, e.clientY), logicalViewportWidthOf(state.rotation, rect));
   // Away from the edges the cards stay until the auto-hide.
   if (!side) return;
   setLayerOpen(true);
@@ -61,7 +71,7 @@ export function updateEdgeHints(e) {
 
 /** Opens or closes the cheat sheet; opening also takes the edge hints away. */
 export function setHintOverlay(open) {
-  state.hintOverlayOpen = Boolean(open);
+  hintOverlayOpen = Boolean(open);
   const overlay = els.hintOverlay;
   overlay?.classList.toggle('closed', !open);
   overlay?.setAttribute('aria-hidden', open ? 'false' : 'true');
@@ -74,7 +84,7 @@ export function setHintOverlay(open) {
 
 /** Space while reading. */
 export function toggleHintOverlay() {
-  setHintOverlay(!state.hintOverlayOpen);
+  setHintOverlay(!hintOverlayOpen);
 }
 
 /** The way home closes both aids. */

@@ -3,7 +3,7 @@
 
 import { applyI18n } from '../../i18n.js';
 import { applyTurnStyleLabel } from '../turn/style.js';
-import { applySpreadLabel } from '../spread/switch.js';
+import { applySpreadLabel } from '../spread/spread.js';
 import { applyRotateLabel } from '../view/rotation.js';
 import { updateZoomLabel } from '../view/zoom.js';
 import { refreshMonitorButton } from '../chrome/displays.js';

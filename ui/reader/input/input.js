@@ -15,10 +15,10 @@ import { toggleTurnStyle } from '../turn/style.js';
 import { toggleBookmark, toggleBookmarkPanel, closeBookmarkPanel } from '../panels/bookmarks.js';
 import { toggleOutlinePanel, closeOutlinePanel } from '../panels/outline.js';
 import { openJumpBox, closeJumpBox, jumpFromInput, isJumpBoxOpen } from '../panels/jump.js';
-import { setZoom, updateZoomLabel } from '../view/zoom.js';
-import { cycleRotation } from '../view/rotation.js';
+import { setZoom, setUserZoom } from '../view/zoom.js';
+import { cycleRotation } from '../rotate.js';
 import { toggleSpread } from '../spread/switch.js';
-import { togglePaper } from '../chrome/paper.js';
+import { togglePaper } from '../paper/switch.js';
 import { togglePartZoom, clearPartZoom } from '../zone/zone.js';
 import { toggleHintOverlay, setHintOverlay, updateEdgeHints } from '../chrome/hints.js';
 import { setFullscreen, toggleFullscreen, isBrowserNativeFullscreen } from '../chrome/fullscreen.js';
@@ -29,9 +29,10 @@ import { printDocument } from '../chrome/print.js';
 import { reloadDocument } from '../open/watch.js';
 import { submitPassword, cancelPassword, isPasswordBoxOpen } from '../open/password-box.js';
 import {
-  pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
+  pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
 } from './key-map.js';
+import { logicalYOf } from '../core/axes.js';
 import { t } from '../../i18n.js';
 
 /**
@@ -42,7 +43,7 @@ export const commands = {
   pickAndOpen, goHome, showPage, turnPage, toggleTurnStyle,
   toggleBookmark, toggleBookmarkPanel, closeBookmarkPanel, toggleOutlinePanel, closeOutlinePanel,
   openJumpBox, closeJumpBox, jumpFromInput,
-  setZoom, updateZoomLabel, cycleRotation, toggleSpread, togglePaper, togglePartZoom, clearPartZoom,
+  setZoom, cycleRotation, toggleSpread, togglePaper, togglePartZoom, clearPartZoom,
   toggleHintOverlay, setHintOverlay, updateEdgeHints,
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
@@ -167,8 +168,8 @@ function handleWheel(e) {
   if (!e.ctrlKey || !state.pdfDoc) return;
   e.preventDefault();
   clearTimeout(zoomCommitTimer);
-  state.userZoom = wheelZoomStep(state.userZoom, e.deltaY);
-  run('updateZoomLabel');
+  // The factor and its label follow each step; the view is drawn once the wheel rests.
+  setUserZoom(wheelZoomStep(state.userZoom, e.deltaY));
   showIndicator();
   zoomCommitTimer = setTimeout(() => {
     zoomCommitTimer = null;

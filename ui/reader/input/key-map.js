@@ -2,7 +2,8 @@
 // event fields, no DOM, so the whole map can be checked in node; input.js carries
 // the decisions out.
 
-import { clampZoom } from '../view/zoom-rules.js';
+import { clampZoom } from '../core/zoom-rules.js';
+import { TURN_EDGE } from '../core/constants.js';
 
 export const ZOOM_WHEEL_FACTOR = 1.1;
 export const ZOOM_COMMIT_MS = 160;
@@ -150,19 +151,21 @@ export function wheelZoomStep(zoom, deltaY) {
   return clampZoom(next);
 }
 
-/**
- * Distance of the pointer from the top edge of the turned interface: the top bar
- * runs along the right screen edge at 90 degrees and along the left one at 270.
- */
-export function logicalYOf(rotation, clientX, clientY, innerWidth) {
-  if (rotation === 90) return innerWidth - clientX;
-  if (rotation === 270) return clientX;
-  return clientY;
-}
-
 /** true to reveal the top bar, false to hide it, null to leave it as it is. */
 export function topbarRevealFor(ly, keepOpen) {
   if (ly < TOPBAR_REVEAL_Y) return true;
   if (ly > TOPBAR_HIDE_Y) return keepOpen ? null : false;
   return null;
+}
+
+/** Whether a point lies within a rectangle, edges included. */
+export function pointInRect(x, y, rect) {
+  return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+}
+
+/** -1 (back) or 1 (forward) when fx lies in a side zone, else 0. */
+export function sideZoneTurn(fx) {
+  if (fx < TURN_EDGE) return -1;
+  if (fx > 1 - TURN_EDGE) return 1;
+  return 0;
 }

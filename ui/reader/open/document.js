@@ -8,8 +8,10 @@ import { els, $ } from '../core/dom.js';
 import { documentKey } from '../store/format.js';
 import { retireDocument, isRetired } from '../pdf/documents.js';
 import { invalidateRenders } from '../view/render-cache.js';
-import { computeBaseScale, showPage } from '../view/render.js';
-import { updateZoomLabel } from '../view/zoom.js';
+import { showPage } from '../view/render.js';
+import { setUserZoom, computeBaseScale } from '../view/zoom.js';
+import { setCurrentPage } from '../view/position.js';
+import { setPreSpread } from '../spread/spread.js';
 import { leaveZone } from '../zone/zone-state.js';
 
 // The top-bar buttons that act on an open document; disabled on the start screen.
@@ -32,7 +34,7 @@ export function switchTo(doc, name, sizeBytes) {
   // Nothing still being rendered for the previous document may ever be shown.
   invalidateRenders(state);
   state.pdfDoc = doc;
-  state.pdfPreSpread = false;
+  setPreSpread(false);
   state.docId = documentKey(name, sizeBytes);
   if (els.docTitle) els.docTitle.textContent = name;
 }
@@ -67,15 +69,12 @@ export function leaveReadingView() {
 export async function restoreReader(before) {
   invalidateRenders(state);
   const back = before.pdfDoc && !isRetired(before.pdfDoc) ? before : { ...before, pdfDoc: null, docId: null, title: '' };
-  Object.assign(state, {
-    pdfDoc: back.pdfDoc,
-    docId: back.docId,
-    currentPage: back.pdfDoc ? back.currentPage : 1,
-    userZoom: back.pdfDoc ? back.userZoom : 1,
-    pdfPreSpread: back.pdfPreSpread && Boolean(back.pdfDoc),
-  });
+  state.pdfDoc = back.pdfDoc;
+  state.docId = back.docId;
+  setCurrentPage(back.pdfDoc ? back.currentPage : 1, { cause: 'restore' });
+  setUserZoom(back.pdfDoc ? back.userZoom : 1);
+  setPreSpread(back.pdfPreSpread && Boolean(back.pdfDoc));
   if (els.docTitle) els.docTitle.textContent = back.title;
-  updateZoomLabel();
   if (!back.pdfDoc) {
     els.pageHost?.replaceChildren();
     els.pageHost?.style.removeProperty('width');
@@ -95,14 +94,11 @@ export async function restoreReader(before) {
 export function forgetDocument() {
   const doc = state.pdfDoc;
   leaveZone();
-  Object.assign(state, {
-    pdfDoc: null,
-    docId: null,
-    currentPage: 1,
-    userZoom: 1,
-    pdfPreSpread: false,
-  });
-  updateZoomLabel();
+  state.pdfDoc = null;
+  state.docId = null;
+  setCurrentPage(1, { cause: 'home' });
+  setUserZoom(1);
+  setPreSpread(false);
   // No render still in flight may land on the start screen.
   invalidateRenders(state);
   // The engine keeps the document's bytes in its worker until it is destroyed.

@@ -10,7 +10,7 @@ import { dismissToast } from '../core/toast.js';
 import { hideAllHints } from '../chrome/hints.js';
 import { setFullscreen } from '../chrome/fullscreen.js';
 import { resetRotation } from '../view/rotation.js';
-import { applySpreadLabel } from '../spread/switch.js';
+import { applySpreadLabel } from '../spread/spread.js';
 
 const CLOSING_PANELS = ['outlinePanel', 'bookmarkPanel', 'jumpBox'];
 

@@ -2,18 +2,21 @@
 // later launches send as "open-pdf". Paths that arrive before boot reaches its launch step wait
 // in a queue and are then opened one after the other.
 
-import { state } from '../core/state.js';
 import { listenHost } from '../core/env.js';
 import { openPath } from './open.js';
+
+// Until boot reaches its launch step, paths wait here.
+let launchReady = false;
+const pendingLaunchPaths = [];
 
 /** Hands a launch path over: opened at once once the reader is ready, else queued. */
 export function queueLaunchPath(path) {
   if (typeof path !== 'string' || path === '') return;
-  if (state.launchReady) {
+  if (launchReady) {
     openPath(path).catch((err) => console.error('launch open failed', err));
     return;
   }
-  state.pendingLaunchPaths.push(path);
+  pendingLaunchPaths.push(path);
 }
 
 /**
@@ -21,9 +24,9 @@ export function queueLaunchPath(path) {
  * view before the next one starts (so the last queued is the one left on screen).
  */
 export async function flushPendingLaunchPaths() {
-  state.launchReady = true;
-  while (state.pendingLaunchPaths.length > 0) {
-    const path = state.pendingLaunchPaths.shift();
+  launchReady = true;
+  while (pendingLaunchPaths.length > 0) {
+    const path = pendingLaunchPaths.shift();
     try {
       await openPath(path);
     } catch (err) {

@@ -17,13 +17,14 @@ import {
 } from '../pdf/documents.js';
 import { createPasswordFlow, isEncryptionFailure } from './password-flow.js';
 import { passwordAsker } from './password-box.js';
-import { computeBaseScale, showPage } from '../view/render.js';
-import { refit } from '../view/refit.js';
+import { showPage } from '../view/render.js';
+import { refit } from '../refit.js';
+import { setCurrentPage } from '../view/position.js';
 import {
   readerSnapshot, switchTo, restoreReader, enterReadingView,
 } from './document.js';
-import { updateZoomLabel } from '../view/zoom.js';
-import { applySpreadLabel } from '../spread/switch.js';
+import { setUserZoom, computeBaseScale } from '../view/zoom.js';
+import { setPreSpread, applySpreadLabel } from '../spread/spread.js';
 import { detectPreSpread } from '../spread/detect.js';
 import { buildOutline } from '../panels/outline.js';
 import { renderBookmarkPanel } from '../panels/bookmarks.js';
@@ -178,9 +179,8 @@ async function openDocument(source, name, sizeBytes, opening = {}) {
 
     const saved = store.data.progress[state.docId] ?? null;
     const position = restoredPosition(saved, doc.numPages);
-    state.currentPage = position.page;
-    state.userZoom = position.zoom;
-    updateZoomLabel();
+    setCurrentPage(position.page, { cause: 'open' });
+    setUserZoom(position.zoom);
 
     await computeBaseScale();
     // A newer opening switched the reader while this one was fitting: that one owns the view.
@@ -233,7 +233,7 @@ export async function finishOpenSideEffects(saved, doc = state.pdfDoc) {
     if (!current()) return;
     const preSpread = Boolean(await spreadCheck.detect(doc));
     if (!current()) return;
-    state.pdfPreSpread = preSpread;
+    setPreSpread(preSpread);
     if (preSpread) {
       if (store.data.settings.spread) {
         store.data.settings.spread = false;

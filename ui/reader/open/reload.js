@@ -12,9 +12,11 @@ import { store } from '../store/store.js';
 import { saveProgress } from '../store/progress.js';
 import { loadPdfBytes } from '../pdf/bytes.js';
 import { parsePdf, retireDocument } from '../pdf/documents.js';
-import { computeBaseScale, showPage, requestView } from '../view/render.js';
+import { showPage, requestView } from '../view/render.js';
+import { computeBaseScale } from '../view/zoom.js';
+import { setCurrentPage } from '../view/position.js';
 import { showIndicator } from '../view/indicator.js';
-import { spreadActive } from '../spread/spread.js';
+import { spreadActive, setPreSpread } from '../spread/spread.js';
 import { setZone } from '../zone/zone-state.js';
 import { applyPartZoomView } from '../zone/zone.js';
 import { buildOutline } from '../panels/outline.js';
@@ -103,11 +105,11 @@ async function swapIn(doc, target, sizeBytes, adopt) {
   switchTo(doc, target.name, sizeBytes);
   keptRecords[state.docId] = progress[state.docId];
   // The same document, rebuilt: whether it is a scanned spread does not change with a build.
-  state.pdfPreSpread = before.pdfPreSpread;
+  setPreSpread(before.pdfPreSpread);
   adopt(doc);
   followReload(before.pdfDoc, doc);
   carryProgress(progress, before.docId, state.docId, doc.numPages);
-  state.currentPage = clampPage(before.currentPage, doc.numPages);
+  setCurrentPage(clampPage(before.currentPage, doc.numPages), { cause: 'reload' });
   try {
     await computeBaseScale();
     if (state.pdfDoc !== doc) return 'stale';

@@ -5,23 +5,12 @@
 import { state } from '../core/state.js';
 import { els } from '../core/dom.js';
 import { showPage } from '../view/render.js';
+import { destinationPage } from '../pdf/destinations.js';
 import { emptyListLine, listButton } from './list.js';
 import { t } from '../../i18n.js';
 
 const INDENT_BASE = 14;
 const INDENT_STEP = 16;
-
-/** The 1-based page an outline item of doc leads to, or null (links, actions, bad destinations). */
-export async function outlineItemPage(item, doc = state.pdfDoc) {
-  try {
-    let dest = item?.dest;
-    if (typeof dest === 'string') dest = await doc.getDestination(dest);
-    if (!Array.isArray(dest) || dest[0] == null) return null;
-    return (await doc.getPageIndex(dest[0])) + 1;
-  } catch {
-    return null;
-  }
-}
 
 function outlineButton(doc, item, depth) {
   const title = typeof item.title === 'string' && item.title !== '' ? item.title : t('untitled');
@@ -31,7 +20,8 @@ function outlineButton(doc, item, depth) {
   button.dir = 'auto';
   button.style.paddingLeft = `${INDENT_BASE + INDENT_STEP * depth}px`;
   button.addEventListener('click', async () => {
-    const page = await outlineItemPage(item, doc);
+    // Entries that are links or actions have no destination and lead nowhere.
+    const page = await destinationPage(doc, item.dest);
     // An entry of a document that has been closed since leads nowhere.
     if (page == null || state.pdfDoc !== doc) return;
     closeOutlinePanel();

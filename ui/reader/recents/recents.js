@@ -2,7 +2,6 @@
 // the start screen, and lazy thumbnails for the records that have none. In a plain browser a
 // document has no path: nothing is added and the section stays closed.
 
-import { state } from '../core/state.js';
 import { els, $ } from '../core/dom.js';
 import { IS_HOSTED } from '../core/env.js';
 import { RECENT_GRID_LIMIT } from '../core/constants.js';
@@ -102,7 +101,8 @@ function markLocked(path) {
   renderRecents();
 }
 
-const thumbQueue = createThumbQueue(state, loadRecentThumb);
+// Lazy thumbnails of recent documents, made one at a time.
+const thumbQueue = createThumbQueue({ thumbQueue: [], thumbQueueBusy: false }, loadRecentThumb);
 export const { queueRecentThumb, drainThumbQueue } = thumbQueue;
 
 function thumbElement(record) {

@@ -7,8 +7,6 @@ import {
   preSpreadFlags, isPreSpreadVerdict,
 } from './measures.js';
 
-export { pagesToSampleForPreSpread };
-
 const defaultCanvas = () => document.createElement('canvas');
 
 /**

@@ -1,8 +1,11 @@
 // The spread view's questions: whether it is wished, whether it is in force, which pages a view
 // shows. Pairing stays off while the interface is turned (portrait is for enlarging one page)
-// and for documents whose pages are already scanned spreads. The switch is switch.js.
+// and for documents whose pages are already scanned spreads, a verdict this module alone sets.
+// The switch is switch.js.
 
 import { state } from '../core/state.js';
+import { $ } from '../core/dom.js';
+import { t } from '../../i18n.js';
 import { store } from '../store/store.js';
 import { spreadSetting } from '../store/format.js';
 import { spreadStartOf, visiblePagesOf } from './pages.js';
@@ -25,4 +28,24 @@ export function spreadStart(p) {
 /** Page numbers of the current view: none without a document, one page, or a pair. */
 export function visiblePages() {
   return visiblePagesOf(state.pdfDoc?.numPages ?? null, state.currentPage, spreadActive());
+}
+
+/**
+ * Sets the scanned-spread verdict of the open document (true: every page is already a scanned
+ * two-page spread); only a boolean is one. A changed verdict shows on the spread button at once.
+ */
+export function setPreSpread(verdict) {
+  if (typeof verdict !== 'boolean') throw new TypeError(`scanned-spread verdict ${verdict} is no boolean`);
+  if (state.pdfPreSpread === verdict) return;
+  state.pdfPreSpread = verdict;
+  applySpreadLabel();
+}
+
+/** The spread button: disabled for scanned spreads; its label tells the view in force. */
+export function applySpreadLabel() {
+  const button = $('btnSpread');
+  if (!button) return;
+  button.disabled = state.pdfPreSpread;
+  button.title = t(state.pdfPreSpread ? 'preSpreadBtnTitle' : 'btnSpreadTitle');
+  button.textContent = t(spreadActive() ? 'dualPage' : 'singlePage');
 }

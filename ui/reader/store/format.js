@@ -4,7 +4,7 @@
 // objects; nothing here touches the DOM or a storage at load, so node tests
 // import it directly.
 
-import { clampZoom } from '../view/zoom-rules.js';
+import { clampZoom } from '../core/zoom-rules.js';
 
 export const STORE_KEY = 'tovaro:store';
 export const LEGACY_PROGRESS_PREFIX = 'tovaro:progress:';

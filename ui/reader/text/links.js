@@ -1,5 +1,5 @@
 // The document's links over a page on screen: areas with a hand pointer that go to a place in
-// the document (as an outline entry does, named destinations included), take one of the page
+// the document (pdf/destinations.js, named destinations included), take one of the page
 // actions, or hand a web, mail or telephone address to the user's own program. A click on a
 // link is the link's alone: it never turns a page or magnifies a zone.
 
@@ -7,7 +7,7 @@ import { state } from '../core/state.js';
 import { showToast } from '../core/toast.js';
 import { showPage } from '../view/render.js';
 import { turnPage } from '../turn/turn.js';
-import { outlineItemPage } from '../panels/outline.js';
+import { destinationPage } from '../pdf/destinations.js';
 import { openOutward } from '../chrome/outward.js';
 import { t } from '../../i18n.js';
 import { linkTarget, linkBox } from './link-target.js';
@@ -32,7 +32,7 @@ async function runPageAction(action, doc) {
 export async function followLink(target, doc) {
   if (state.pdfDoc !== doc) return;
   if (target.kind === 'dest') {
-    const page = await outlineItemPage({ dest: target.dest }, doc);
+    const page = await destinationPage(doc, target.dest);
     if (page == null) showToast(t('linkRefused'));
     else if (state.pdfDoc === doc) await showPage(page);
   } else if (target.kind === 'action') {

@@ -9,7 +9,7 @@ import { state } from '../core/state.js';
 import { sizeHostTo } from '../view/render.js';
 import { releaseBitmap } from '../view/render-cache.js';
 import { turnDurationMs } from './style.js';
-import { currentPaper } from '../view/paper.js';
+import { currentPaper } from '../paper/state.js';
 import { curlFrameGeometry, curlRadius, curlRollPosition, CURL_EDGE_LINE } from './curl-geometry.js';
 
 const SHADOW_FROM = 'rgba(60,45,25,0.30)';

@@ -18,13 +18,18 @@ import { undressForTurn } from '../zone/dressing.js';
 import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
 import { repaintMounted, settleStageLayout } from '../view/stage.js';
-
-export { turnStyle, turnDurationMs, applyTurnStyleLabel, toggleTurnStyle } from './style.js';
+import { setCurrentPage } from '../view/position.js';
 
 // The slide's end waits this much past the transition so that its last frame has been drawn.
 const SLIDE_END_SLACK_MS = 20;
 
 const ENTER_CLASSES = ['turn-enter-next', 'turn-enter-prev'];
+
+// The direction of one turn asked for while a turn runs (-1, 0 or 1); the latest replaces it.
+let pendingTurn = 0;
+
+/** The direction of the turn waiting for the running one to end; 0 when none waits. */
+export const queuedTurn = () => pendingTurn;
 
 const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -32,7 +37,7 @@ const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export async function turnPage(dir) {
   if (!state.pdfDoc) return;
   if (state.animating) {
-    state.pendingTurn = dir;
+    pendingTurn = dir;
     return;
   }
   const target = turnTarget(state.currentPage, dir, spreadActive(), spreadStart);
@@ -51,7 +56,7 @@ export async function turnPage(dir) {
     // Abandoned: the view stays as it was, and a turn queued meanwhile was aimed at a
     // view that never came, so it goes too instead of waiting for some later turn.
     state.animating = false;
-    state.pendingTurn = 0;
+    pendingTurn = 0;
     // A re-fit that left the display to this turn still wants the page shown in its layout.
     if (isLatestView(request) && state.pdfDoc === doc && state.renderSeq !== seqAtStart) {
       showPage(state.currentPage).catch((err) => console.error('page display failed', err));
@@ -66,7 +71,7 @@ export async function turnPage(dir) {
   undressForTurn(state.partZoomBaseCanvas);
   leaveZone();
   const oldCanvas = els.pageHost.querySelector('.page-layer.base');
-  state.currentPage = target;
+  setCurrentPage(target, { cause: 'turn' });
   showIndicator();
   saveProgress();
 
@@ -136,9 +141,9 @@ export function finishTurn() {
   settleStageLayout(els.stage);
   emit('view-shown');
   prerenderNeighbors();
-  if (state.pendingTurn) {
-    const dir = state.pendingTurn;
-    state.pendingTurn = 0;
+  if (pendingTurn) {
+    const dir = pendingTurn;
+    pendingTurn = 0;
     turnPage(dir);
   }
 }

@@ -3,6 +3,8 @@ import { state } from '../core/state.js';
 import { INDICATOR_HIDE_MS } from '../core/constants.js';
 import { visiblePages } from '../spread/spread.js';
 
+let indicatorTimer = null;
+
 /** The indicator text: "7 / 120" for one page, "2-3 / 120" for a spread. */
 export function indicatorText(pages, pageCount) {
   return `${pages.join('-')} / ${pageCount}`;
@@ -15,9 +17,9 @@ export function showIndicator() {
   if (!indicator) return;
   indicator.textContent = indicatorText(visiblePages(), state.pdfDoc.numPages);
   indicator.classList.remove('fade-out');
-  clearTimeout(state.indicatorTimer);
-  state.indicatorTimer = setTimeout(() => {
-    state.indicatorTimer = null;
+  clearTimeout(indicatorTimer);
+  indicatorTimer = setTimeout(() => {
+    indicatorTimer = null;
     indicator.classList.add('fade-out');
   }, INDICATOR_HIDE_MS);
 }

@@ -10,7 +10,9 @@ import { cacheLookup, renderUnlessStale } from './render-cache.js';
 import { cleanupPartZoomDom } from '../zone/dressing.js';
 import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
-import { renderOnPaper, paperFill, currentPaper } from './paper.js';
+import { renderOnPaper, paperFill } from '../paper/drawing.js';
+import { currentPaper } from '../paper/state.js';
+import { setCurrentPage } from './position.js';
 import { repaintMounted, settleStageLayout } from './stage.js';
 import {
   fitScale, fitColumns, pixelRatio, renderDensity, pageCanvasGeometry, spreadCanvasGeometry,
@@ -27,15 +29,9 @@ const SPINE = {
 /** The scale every render of the present generation is made at. */
 const displayScale = () => state.baseScale * state.userZoom;
 
-/** Sets `baseScale` for the current page, the stage's present size and the spread state. */
-export async function computeBaseScale() {
-  const scale = await fittedScale();
-  if (scale !== null) state.baseScale = scale;
-}
-
 /**
  * The fit scale for the current page, the stage's present size and the spread state, without
- * setting it; null when no document is open, or another took over while the page loaded (its
+ * setting it (view/zoom.js owns it); null when no document is open, or another took over while the page loaded (its
  * own fit is the one that counts).
  */
 export async function fittedScale() {
@@ -218,11 +214,14 @@ export function turnRendered(request) {
  */
 export const turnAwaitsTarget = () => turnRendering !== 0 && turnRendering === viewRequests;
 
-/** The direct display of the view holding page `num`, at once and without animation. */
-export async function showPage(num) {
+/**
+ * The direct display of the view holding page `num`, at once and without animation. `cause`
+ * is the position's (view/position.js): a display is a jump unless its caller says otherwise.
+ */
+export async function showPage(num, { cause = 'jump' } = {}) {
   const request = requestView();
   leaveZone();
-  state.currentPage = spreadStart(num);
+  setCurrentPage(spreadStart(num), { cause });
   const canvas = await renderView(state.currentPage);
   if (!canvas || !isLatestView(request)) return;
   els.pageHost.replaceChildren();

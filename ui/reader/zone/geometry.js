@@ -1,9 +1,6 @@
 // Zone zoom and the reading area's click zones as plain numbers: the three overlapping bands,
-// the section's fit and size, its cache key, which zone a click selects, and pointer positions
-// in the axes of the turned interface. No DOM here, so node can check the worked figures.
+// the section's fit and size, its cache key, and which zone a click selects. No DOM here, so node can check the worked figures.
 
-import { TURN_EDGE } from '../core/constants.js';
-import { logicalYOf } from '../input/key-map.js';
 
 export const PART_ZONE_FRAC = 0.35;
 export const PART_RENDER_BOOST = 1.5;
@@ -74,38 +71,4 @@ export function pageClickZone(f) {
   if (f < PART_ZONE_FRAC) return 'top';
   if (f > 1 - PART_ZONE_FRAC) return 'bottom';
   return 'middle';
-}
-
-/** Whether a point lies within a rectangle, edges included. */
-export function pointInRect(x, y, rect) {
-  return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
-}
-
-/** -1 (back) or 1 (forward) when fx lies in a side zone, else 0. */
-export function sideZoneTurn(fx) {
-  if (fx < TURN_EDGE) return -1;
-  if (fx > 1 - TURN_EDGE) return 1;
-  return 0;
-}
-
-// Pointer positions in the axes of the turned interface. rect is the bounding box of the
-// turned container on screen (the whole window in every rotation); x and y are screen
-// coordinates. At 90 the logical x runs down the screen, at 270 up it.
-
-export function logicalXFractionOf(rotation, rect, x, y) {
-  if (rotation === 90) return (y - rect.top) / rect.height;
-  if (rotation === 270) return 1 - (y - rect.top) / rect.height;
-  return (x - rect.left) / rect.width;
-}
-
-export function logicalXOf(rotation, rect, x, y) {
-  if (rotation === 90) return y - rect.top;
-  if (rotation === 270) return rect.bottom - y;
-  return x - rect.left;
-}
-
-export { logicalYOf };
-
-export function logicalViewportWidthOf(rotation, rect) {
-  return rotation === 90 || rotation === 270 ? rect.height : rect.width;
 }

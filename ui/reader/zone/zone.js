@@ -1,10 +1,9 @@
 // Zone zoom: one horizontal band of the current page (top, middle or bottom, 35 % of its
 // height, overlapping at the borders) magnified to the width of the stage, for small print on
-// an upright page. Also the reading area's clicks: the outer tenths turn pages, a click on the
-// page picks the zone under it.
+// an upright page. The clicks that pick a zone are the input's (input/stage-clicks.js).
 
 import { state } from '../core/state.js';
-import { els, $ } from '../core/dom.js';
+import { els } from '../core/dom.js';
 import { PAGE_EDGE_SEAM } from '../core/constants.js';
 import { showToast } from '../core/toast.js';
 import { zoneToastText, fadeZoneToast, setZone, keepWholePage, takeWholePage } from './zone-state.js';
@@ -13,17 +12,13 @@ import { t } from '../../i18n.js';
 import { cacheLookup, cacheStore } from '../view/render-cache.js';
 import { pixelRatio } from '../view/geometry.js';
 import { renderView } from '../view/render.js';
-import { renderOnPaper } from '../view/paper.js';
-import { turnPage } from '../turn/turn.js';
+import { renderOnPaper } from '../paper/drawing.js';
 import { spreadActive } from '../spread/spread.js';
 import {
-  PART_ZONE_FRAC, isPartZone, partZoneSrcY, partSectionGeometry,
-  partCacheKey, partRenderBoost, pageClickZone, pointInRect, sideZoneTurn, logicalXFractionOf,
-  logicalXOf, logicalYOf, logicalViewportWidthOf,
+  PART_ZONE_FRAC, isPartZone, partZoneSrcY, partSectionGeometry, partCacheKey, partRenderBoost,
 } from './geometry.js';
 import { settleStageLayout } from '../view/stage.js';
 import { cleanupPartZoomDom, mountPageAtRest, mountPartZoom as dressHost } from './dressing.js';
-import { notePress, endsTextSelection, onPageText, DOUBLE_CLICK_MS } from '../text/click-guard.js';
 
 /** The size a zone section may take: the stage's inner size less the seams. */
 export function partStageSize() {
@@ -167,73 +162,4 @@ export async function restoreZone(zone) {
   if (state.rotation !== 0 || spreadActive()) return;
   setZone(zone, { forgetBase: true });
   await applyPartZoomView();
-}
-
-// Pointer positions in the axes of the turned interface.
-const viewportRect = () => ($('viewport') ?? document.documentElement).getBoundingClientRect();
-export const logicalXFraction = (e) => logicalXFractionOf(state.rotation, viewportRect(), e.clientX, e.clientY);
-export const logicalX = (e) => logicalXOf(state.rotation, viewportRect(), e.clientX, e.clientY);
-export const logicalY = (e) => logicalYOf(state.rotation, e.clientX, e.clientY, window.innerWidth);
-export const logicalViewportWidth = () => logicalViewportWidthOf(state.rotation, viewportRect());
-
-// What a click on the page measures against: the zone's wrapper, or the page at rest.
-function clickTarget() {
-  const host = els.pageHost;
-  return host?.querySelector(':scope > .part-zoom-wrap') ?? host?.querySelector(':scope > .page-layer.base') ?? null;
-}
-
-/** Whether the pointer lies on the page shown, edges included. */
-export function clickOnPage(e) {
-  const target = clickTarget();
-  return Boolean(target) && pointInRect(e.clientX, e.clientY, target.getBoundingClientRect());
-}
-
-/** The pointer's height on the page shown, as a fraction from its top edge. */
-export function pageClickYFraction(e) {
-  const target = clickTarget();
-  if (!target) return 0;
-  const r = target.getBoundingClientRect();
-  return (e.clientY - r.top) / r.height;
-}
-
-const logFailure = (label) => (err) => console.error(label, err);
-
-// A click on text waiting to see whether a second one follows.
-let pendingTextClick = null;
-
-/**
- * A click in the reading area: side zones turn, a click on the page picks its zone. A drag that
- * selected text does neither, and a click on text first waits to be sure it is no double click.
- */
-export function onStageClick(e) {
-  if (!state.pdfDoc || endsTextSelection(e)) return;
-  const dir = sideZoneTurn(logicalXFraction(e));
-  if (dir) {
-    turnPage(dir).catch(logFailure('turnPage failed'));
-    return;
-  }
-  if (state.rotation !== 0 || spreadActive() || !clickOnPage(e)) return;
-  const zone = state.partZoom ?? pageClickZone(pageClickYFraction(e));
-  const magnify = () => togglePartZoom(zone).catch(logFailure('togglePartZoom failed'));
-  if (!onPageText(e)) {
-    magnify();
-    return;
-  }
-  clearTimeout(pendingTextClick);
-  pendingTextClick = null;
-  if (e.detail > 1) return;
-  const page = state.currentPage;
-  pendingTextClick = setTimeout(() => {
-    pendingTextClick = null;
-    if (state.currentPage === page && !state.animating) magnify();
-  }, DOUBLE_CLICK_MS);
-}
-
-/**
- * Attaches the reading area's click handling; called once while the entry module loads. (A
- * press in the stage focuses it; the input map attaches that.)
- */
-export function attachStageClicks() {
-  els.stage?.addEventListener('mousedown', notePress);
-  els.stage?.addEventListener('click', onStageClick);
 }

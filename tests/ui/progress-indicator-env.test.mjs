@@ -1,4 +1,4 @@
-// The spine's helpers that need no page: the progress record accessor, the indicator text
+// Helpers that need no page: the progress record accessor, the indicator text
 // and the environment outside the host.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';

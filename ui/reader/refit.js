@@ -1,15 +1,24 @@
-// Re-fitting the view: at once when the layout of views changes (spread, rotation, detection),
-// and after the window settles from a resize (200 ms) or a full-screen change (80 ms). A resize
-// keeps a magnified zone; a full-screen change shows the whole page.
+// Re-fitting the view, above the features it calls into: at once when the layout of views
+// changes (spread, rotation, detection, paper), and after the window settles from a resize
+// (200 ms) or a full-screen change (80 ms). A resize keeps a magnified zone; a full-screen
+// change shows the whole page.
 
-import { state } from '../core/state.js';
-import { invalidateRenders } from './render-cache.js';
-import { fittedScale, showPage, displayRequestCount, turnAwaitsTarget } from './render.js';
-import { restoreZone } from '../zone/zone.js';
-import { showEdgeHintsBriefly } from '../chrome/hints.js';
+import { state } from './core/state.js';
+import { invalidateRenders } from './view/render-cache.js';
+import { fittedScale, showPage, displayRequestCount, turnAwaitsTarget } from './view/render.js';
+import { setBaseScale } from './view/zoom.js';
+import { restoreZone } from './zone/zone.js';
+import { leaveZone } from './zone/zone-state.js';
+import { showEdgeHintsBriefly } from './chrome/hints.js';
 
 export const RESIZE_REFIT_MS = 200;
 export const FULLSCREEN_REFIT_MS = 80;
+
+// The re-fit due after a resize or a full-screen change, while it waits.
+let resizeTimer = null;
+
+/** Whether a re-fit is due and waiting for the window to settle. */
+export const refitDue = () => resizeTimer !== null;
 
 /**
  * Fits the current page to the stage as it is now, forgets every render and shows the view the
@@ -21,7 +30,7 @@ export async function refit() {
   if (scale === null) return;
   // The new scale and the new generation in one step: whatever renders from here on is made
   // for the new layout, and nothing made for the old one can be shown any more.
-  state.baseScale = scale;
+  setBaseScale(scale);
   invalidateRenders(state);
   // A turn still rendering its target renders it again at this scale and shows it; the page
   // it leaves is not worth drawing again.
@@ -30,9 +39,9 @@ export async function refit() {
 }
 
 function schedule(ms, work) {
-  clearTimeout(state.resizeTimer);
-  state.resizeTimer = setTimeout(() => {
-    state.resizeTimer = null;
+  clearTimeout(resizeTimer);
+  resizeTimer = setTimeout(() => {
+    resizeTimer = null;
     work().catch((err) => console.error('refit failed', err));
   }, ms);
 }
@@ -46,6 +55,12 @@ export async function refitKeepingZone() {
   // new size, over the page just shown.
   if (!zone || state.partZoom !== null || displayRequestCount() !== displays + 1) return;
   await restoreZone(zone);
+}
+
+/** A new layout of views (the spread switch): the zone goes, the open view is fitted anew. */
+export async function relayout() {
+  leaveZone();
+  if (state.pdfDoc) await refit();
 }
 
 async function refitAfterFullscreen() {

@@ -1,9 +1,8 @@
-// The paper pages are drawn on: "day" (the engine's own black on white) or "night" (light warm
-// ink on dark warm paper). Renders ask here at render time; the switch lives in chrome/paper.js.
+// Drawing on the paper in force (state.js): the day page as the engine draws it, or night
+// paper made from it, its pictures kept and dimmed, and the fill of a composed view's blanks.
 
-import { store } from '../store/store.js';
-import { paperSetting } from '../store/format.js';
-import { trackImageAreas } from './image-areas.js';
+import { trackImageAreas } from '../pdf/image-areas.js';
+import { currentPaper } from './state.js';
 
 // Each pixel's luminance is mapped between these two, so text keeps its anti-aliasing and stays
 // crisp; the pair keeps about 12:1 contrast without the glare of pure white.
@@ -13,14 +12,6 @@ export const NIGHT_PAGE = Object.freeze({ background: '#25201a', foreground: '#e
 // multiplied by this colour, then this lift added, so white falls to about 70 % with a warm
 // cast and black is lifted a little from the dark paper around it.
 export const PICTURE_DIM = Object.freeze({ multiply: '#b3a894', lift: '#0c0c0c' });
-
-/** The system's dark preference as a media query list (null where there is none). */
-export const systemDarkQuery = globalThis.matchMedia?.('(prefers-color-scheme: dark)') ?? null;
-
-/** "day" or "night": the stored choice, otherwise the system's preference. */
-export function currentPaper() {
-  return paperSetting(store.data?.settings, Boolean(systemDarkQuery?.matches));
-}
 
 /** The page colours for a render in the paper in force (null draws the day page). */
 export function pageColours() {

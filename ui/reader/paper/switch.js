@@ -7,8 +7,8 @@ import { $ } from '../core/dom.js';
 import { store } from '../store/store.js';
 import { showToast } from '../core/toast.js';
 import { t } from '../../i18n.js';
-import { currentPaper, systemDarkQuery } from '../view/paper.js';
-import { refitKeepingZone } from '../view/refit.js';
+import { currentPaper, systemDarkQuery } from './state.js';
+import { refitKeepingZone } from '../refit.js';
 
 let shown = null;
 
