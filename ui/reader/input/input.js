@@ -25,8 +25,9 @@ import { setFullscreen, toggleFullscreen, isBrowserNativeFullscreen } from '../c
 import { moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor } from '../chrome/displays.js';
 import { closeLangRequestBox, sendLangRequest } from '../i18n/lang-request-box.js';
 import { openFindBox, closeFindBox, findStep } from '../text/find.js';
+import { toggleOverview, closeOverview, moveInOverview, isOverviewOpen } from '../overview/overview.js';
 import {
-  pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
+  pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelZoomStep, logicalYOf, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
 } from './key-map.js';
 import { t } from '../../i18n.js';
@@ -44,6 +45,7 @@ export const commands = {
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
   closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep,
+  toggleOverview, closeOverview, moveInOverview,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */
@@ -62,11 +64,25 @@ function fieldOf(e) {
   return TEXT_FIELDS.find((id) => els[id] && e.target === els[id]) ?? null;
 }
 
-const keyContext = (e) => ({ docOpen: Boolean(state.pdfDoc), field: fieldOf(e) });
+const keyContext = (e) => ({ docOpen: Boolean(state.pdfDoc), field: fieldOf(e), overview: isOverviewOpen() });
+
+/** The page keys move in the overview's grid while it is open. */
+function handleGridKey(e, context) {
+  const move = gridKeyAction(e, context);
+  if (!move) return;
+  e.preventDefault();
+  e.stopPropagation();
+  run('moveInOverview', move);
+}
 
 /** Page keys, in the capture phase before the focused element can consume the arrows. */
 export function handleReaderNavKey(e) {
-  const nav = pageKeyAction(e, keyContext(e));
+  const context = keyContext(e);
+  if (context.overview) {
+    handleGridKey(e, context);
+    return;
+  }
+  const nav = pageKeyAction(e, context);
   if (nav === null) return;
   e.preventDefault();
   e.stopPropagation();
@@ -129,6 +145,7 @@ function escapeCascade(e) {
   const step = escapeStep({
     findOpen: isOpen(els.findBox),
     hintOpen: isOpen(els.hintOverlay),
+    overviewOpen: isOverviewOpen(),
     partZoom: state.partZoom,
     langBoxOpen: isOpen(els.langRequestBox),
     panelOpen: isOpen(els.outlinePanel) || isOpen(els.bookmarkPanel) || isOpen(els.jumpBox),
@@ -137,6 +154,7 @@ function escapeCascade(e) {
   switch (step) {
     case 'closeFindBox': run('closeFindBox'); break;
     case 'closeHintOverlay': run('setHintOverlay', false); break;
+    case 'closeOverview': run('closeOverview'); break;
     case 'clearPartZoom': run('clearPartZoom', true); break;
     case 'closeLangRequestBox': run('closeLangRequestBox'); break;
     case 'closePanels': closePanels(); break;
@@ -192,6 +210,7 @@ const BUTTONS = [
   [['btnOutline'], 'toggleOutlinePanel'],
   [['btnOutlineClose'], 'closeOutlinePanel'],
   [['btnJump'], 'openJumpBox', true],
+  [['btnOverview'], 'toggleOverview'],
   [['btnZoomReset'], 'setZoom', 1],
   [['btnLangRequestSubmit'], 'sendLangRequest'],
   [['btnLangRequestClose'], 'closeLangRequestBox'],

@@ -13,7 +13,7 @@ import { updateZoomLabel } from '../view/zoom.js';
 import { leaveZone } from '../zone/zone-state.js';
 
 // The top-bar buttons that act on an open document; disabled on the start screen.
-const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
+const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks', 'btnOverview'];
 
 /** What a failed switch puts back: the document on screen, its place, zoom and title. */
 export function readerSnapshot() {
