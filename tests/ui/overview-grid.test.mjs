@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  GRID, columnsFor, gridLayout, cardPosition, rowsOnScreen, drawPlan, keyMove, scrollToShow, thumbFit,
+  GRID, columnsFor, gridLayout, cardPosition, rowsOnScreen, drawPlan, keyMove, keepInView, scrollToShow, thumbFit,
 } from '../../ui/reader/overview/grid.js';
 import { thumbStore, bitmapBytes, THUMB_MEMORY_BOUND } from '../../ui/reader/overview/thumb-store.js';
 
@@ -73,6 +73,12 @@ test('keyboard moves in the grid, mirrored right to left, stopping at the ends',
     [300, 'first', false, 1], [3, 'last', false, 600], [7, 'sideways', false, 7],
   ];
   for (const [p, move, rtl, want] of cases) assert.equal(keyMove(p, move, l, rtl), want, `${p} ${move} rtl ${rtl}`);
+  // After a screen's scroll the focus stays in its column, in a row wholly on screen.
+  const at = (row) => 28 + row * l.rowHeight;
+  const keep = [
+    [28, at(3), 28], [10, at(3), 22], [100, at(3), 34], [20, at(3), 20], [20, at(3) + 10, 26], [600, l.scrollHeight - l.height, 600],
+  ];
+  for (const [p, top, want] of keep) assert.equal(keepInView(p, top, l), want, `${p} at ${top}`);
 });
 
 test('scrolling to show a page: centred when opening, else only as far as needed', () => {

@@ -115,6 +115,22 @@ export function keyMove(p, move, layout, rtl = false) {
 }
 
 /**
+ * Page `p` moved, in its column, into the rows wholly on screen at `scrollTop` (a screen that
+ * shows no whole row counts the rows it shows in part): where the focus lands after the grid
+ * scrolled by a screen.
+ */
+export function keepInView(p, scrollTop, layout, g = GRID) {
+  const cardHeight = layout.rowHeight - g.rowGap;
+  const part = rowsOnScreen(scrollTop, layout, g);
+  let first = Math.max(0, Math.ceil((scrollTop - g.padding) / layout.rowHeight));
+  let last = Math.min(layout.rows - 1, Math.floor((scrollTop + layout.height - g.padding - cardHeight) / layout.rowHeight));
+  if (first > last) ({ first, last } = part);
+  const { row, col } = cellOf(p, layout);
+  const inRow = Math.min(last, Math.max(first, row));
+  return clampPage(inRow * layout.columns + col + 1, layout.count);
+}
+
+/**
  * The scroll offset that shows page `p`'s card: unchanged when it is wholly on screen, else the
  * nearest that shows it; `centre` puts its row in the middle of the screen (the opening).
  */

@@ -8,7 +8,7 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { isBookmarked } from '../panels/bookmarks.js';
 import { t } from '../../i18n.js';
-import { gridLayout, drawPlan, cardPosition, keyMove, scrollToShow } from './grid.js';
+import { gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow } from './grid.js';
 import { wantThumbs, thumbFor, stopThumbs, forgetThumbs, onThumbDrawn } from './thumbs.js';
 
 // A page chosen in the grid is shown as a jump: the direct display, in this one call, so the
@@ -222,11 +222,12 @@ export function moveInOverview(move) {
   if (!open || !layout) return;
   const plan = drawPlan(grid.scrollTop, layout);
   const from = focusPage >= plan.visible.first && focusPage <= plan.visible.last ? focusPage : plan.visible.first;
-  const target = keyMove(from, move, layout, document.documentElement.dir === 'rtl');
+  let target = keyMove(from, move, layout, document.documentElement.dir === 'rtl');
   if (move === 'pageUp' || move === 'pageDown') {
     const max = Math.max(0, layout.scrollHeight - layout.height);
     const step = move === 'pageDown' ? layout.height : -layout.height;
     grid.scrollTop = Math.min(max, Math.max(0, grid.scrollTop + step));
+    target = keepInView(target, grid.scrollTop, layout);
   } else {
     grid.scrollTop = scrollToShow(target, grid.scrollTop, layout);
   }
