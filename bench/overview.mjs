@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The overview (T) in the reader's window (the real executable under Xvfb, 1920 × 1080 full
 // screen), beside a page turn in the same run, on a 2,415-page manual:
-//   turn           a real key press (Right) to the frame that starts the turn, for a target the
-//                  neighbour prerender has drawn and for a cold one
+//   turn           a real key press (Right) to the frame that starts the turn and to the frame
+//                  with the new page at rest (the turn's picture), for a target the neighbour
+//                  prerender has drawn and for a cold one
 //   overview       a real T to the frame in which every card on the first screen shows its page
 //   Page Down      frames/s while Page Down is pressed 30 times, 40 ms apart (the thumbnails
 //                  draw meanwhile), and the longest frame
@@ -35,10 +36,13 @@ async function manualPath() {
   return file;
 }
 
-// Runs in the page once: marks of the last key press, the frame a turn starts in, and a frame
-// recorder. A key's time is taken as its listener runs (WebKitGTK's event time stamps do not
-// keep to performance.now()'s clock), after the reader's own capture listener: the same for the
-// turn and the overview.
+// Runs in the page once: marks of the last key press, the moments the page host shows a turn
+// starting and its new page at rest, the moment every card of the overview's first screen holds
+// its thumbnail, and a frame recorder. Marks are the moments the page's state shows it, not a
+// frame: on this loaded machine WebKit's animation frames came as much as 0.4 s late. A key's
+// time is taken as its listener runs (WebKitGTK's event time stamps do not keep to
+// performance.now()'s clock), after the reader's own capture listener: the same for the turn
+// and the overview.
 const INSTALL = `
   if (window.__bench) return true;
   const { state } = await import('./reader/core/state.js');
@@ -47,10 +51,12 @@ const INSTALL = `
   window.addEventListener('keydown', (e) => {
     const now = performance.now();
     b.marks = { key: e.key, pressed: now };
-    if (e.key === 't') requestAnimationFrame(function poll() {
+    // A turn whose target was drawn starts inside the reader's own listener, before this one.
+    if (e.key === 'ArrowRight' && document.querySelector('#pageHost .turn-to-center')) b.marks.turn = now;
+    if (e.key === 't') setTimeout(function poll() {
       if (firstScreenDrawn()) b.marks.overview = performance.now();
-      else requestAnimationFrame(poll);
-    });
+      else setTimeout(poll, 2);
+    }, 0);
   }, true);
   const firstScreenDrawn = () => {
     const grid = document.getElementById('overviewGrid');
@@ -65,8 +71,12 @@ const INSTALL = `
     for (const r of records) {
       const started = (r.type === 'attributes' && r.target.classList.contains('turn-to-center'))
         || [...r.addedNodes].some((n) => n.classList?.contains('curl-layer'));
-      if (started) requestAnimationFrame(() => { if (b.marks.key === 'ArrowRight') b.marks.turn ??= performance.now(); });
+      if (started) b.marks.turnStarted = true;
+      // The new page at rest: the picture the reader reads.
+      const rested = r.type === 'attributes' && r.target.className === 'page-layer base';
+      if (rested && b.marks.turn != null) b.marks.rest ??= performance.now();
     }
+    if (b.marks.turnStarted && b.marks.key === 'ArrowRight') b.marks.turn ??= performance.now();
   }).observe(document.getElementById('pageHost'), { childList: true, subtree: true, attributes: true, attributeFilter: ['class'] });
   b.record = () => {
     b.frames = [];
@@ -98,6 +108,7 @@ try {
     return !s.animating && s.pendingTurn === 0 && document.querySelectorAll('#pageHost > canvas').length === 1;`), { what: 'the turn over' });
 
   const turns = { prerendered: [], cold: [] };
+  const rests = { prerendered: [], cold: [] };
   for (const cold of [false, true]) {
     for (let i = 0; i < TURNS; i++) {
       await settle();
@@ -105,8 +116,9 @@ try {
       if (cold) await evaluate('window.__bench.state.renderCache.clear(); return true;');
       else await waitFor(() => evaluate(`return window.__bench.state.renderCache.has(${target});`), { what: 'the target prerendered' });
       await desk.keyToWindow(win, 'Right');
-      const marks = await waitFor(() => evaluate('const m = window.__bench.marks; return m.turn != null ? m : null;'), { what: 'the turn started' });
+      const marks = await waitFor(() => evaluate('const m = window.__bench.marks; return m.rest != null ? m : null;'), { what: 'the turn over' });
       turns[cold ? 'cold' : 'prerendered'].push(marks.turn - marks.pressed);
+      rests[cold ? 'cold' : 'prerendered'].push(marks.rest - marks.pressed);
     }
   }
   await settle();
@@ -144,16 +156,16 @@ try {
   const loadAfter = load();
 
   const ms = (v) => `${v.toFixed(1)} ms`;
-  const turnMedian = median(turns.prerendered);
-  const coldMedian = median(turns.cold);
+  const turnMedian = median(rests.prerendered);
+  const coldMedian = median(rests.cold);
   console.log(`overview beside a turn, reader's window 1920 × 1080 (Xvfb), manual-${PAGES}.pdf, ${new Date().toISOString()}`);
   console.log(`load average before ${loadBefore}, after ${loadAfter}`);
   console.log('');
   console.log('| Measure | Figure |');
   console.log('|---|---|');
-  console.log(`| turn, press → first frame, prerendered target (median of ${TURNS}) | ${ms(turnMedian)} |`);
-  console.log(`| turn, press → first frame, cold target (median of ${TURNS}) | ${ms(coldMedian)} |`);
-  console.log(`| overview, T → first screen of ${layout.cards} cards drawn | ${ms(openMs)} (${(openMs / turnMedian).toFixed(1)}× the prerendered turn, ${(openMs / coldMedian).toFixed(1)}× the cold one) |`);
+  console.log(`| turn, press → first moving frame / → new page at rest, prerendered target (median of ${TURNS}) | ${ms(median(turns.prerendered))} / ${ms(turnMedian)} |`);
+  console.log(`| turn, press → first moving frame / → new page at rest, cold target (median of ${TURNS}) | ${ms(median(turns.cold))} / ${ms(coldMedian)} |`);
+  console.log(`| overview, T → first screen of ${layout.cards} cards drawn | ${ms(openMs)} (${(openMs / turnMedian).toFixed(1)}× a prerendered turn to rest, ${(openMs / coldMedian).toFixed(1)}× a cold one) |`);
   console.log(`| Page Down ×30, 40 ms apart: frames/s | ${fps.toFixed(1)} (longest frame ${ms(Math.max(...gaps))}, ${gaps.filter((g) => g > 1000 / 30).length} of ${gaps.length} frames over 33 ms) |`);
   console.log(`| paged to the end (${screens} more screens): thumbnails kept | ${stats.count}, ${(stats.bytes / MiB).toFixed(1)} MiB (bound 64 MiB) |`);
   console.log(`| web process resident, before the overview → after the end | ${(rssBefore / MiB).toFixed(0)} → ${(rssAfter / MiB).toFixed(0)} MiB |`);
