@@ -28,6 +28,7 @@ import { rememberDocumentPath } from './reader/chrome/print.js';
 import {
   attachDocumentWatch, watchOpened, followOpenDocument, unwatchDocument,
 } from './reader/open/watch.js';
+import { overviewViewShown, forgetOverview, refreshOverview } from './reader/overview/overview.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -40,6 +41,8 @@ function bindEvents() {
   on('view-shown', mountTextLayers);
   // The next slide's shadow picture, drawn ahead for the paper in force.
   on('view-shown', () => prepareSlideShadow());
+  // The overview follows the view behind it: the page read, the paper, another document.
+  on('view-shown', overviewViewShown);
   // A turn moves the page: the text over it goes until the turn's view is shown.
   on('turn-started', removeTextLayers);
   // A document opened by its path, or a path that could not be opened.
@@ -55,6 +58,7 @@ function bindEvents() {
   on('went-home', closeFindBox);
   on('went-home', removeTextLayers);
   on('went-home', forgetPageTexts);
+  on('went-home', forgetOverview);
   // The user chose another language: every text drawn from the reader's state again; with a
   // document open the jump box opens with its page count in the new language (the focus stays
   // where it was).
@@ -63,6 +67,7 @@ function bindEvents() {
   on('language-changed', renderRecents);
   on('language-changed', () => openJumpBox(false));
   on('language-changed', refreshPasswordBox);
+  on('language-changed', refreshOverview);
 }
 
 bindElements();

@@ -1,12 +1,14 @@
 // Pages in the real window: a page that comes back on screen (a turn back to it, a turn forward
-// to it again, the whole page after a zone) shows its picture. The reader puts its cached canvases
-// back into the page, and the web view showed such a canvas as blank paper.
+// to it again, the whole page after a zone) shows its picture, and so do the overview's
+// thumbnails. The reader puts its cached canvases back into the page, and the web view showed
+// such a canvas as blank paper.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
 import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
 import { paperBoxIn, readDocument, PAGES_12 } from './reading.mjs';
+import { launchDriven } from './page-driver.mjs';
 
 /**
  * Crops the middle of the paper out of a screenshot: the band from 25 % to 60 % of the white
@@ -146,4 +148,37 @@ test('a page too large for one canvas at the present fit is painted, not left bl
     const shot = await desk.waitForStillWindow(win, { name: `poster-${++shots}` });
     return (await paperShare(await cropOf(shot, '1800x20+40+10', 'band'))) < 0.5;
   }, { timeout: 60000, what: 'the heading band of the poster painted across the top' });
+});
+
+test('T shows every page at a glance in the real window; a click on a thumbnail shows that page and saves it', async (t) => {
+  const desk = await startDesktop();
+  t.after(() => desk.stop());
+  const app = launchDriven(desk, [PAGES_12]);
+  const win = await desk.waitForWindow();
+  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
+  const key = `pages-12.pdf|${statSync(PAGES_12).size}`;
+  const savedPage = () => desk.readDataJson()?.progress?.[key]?.page;
+  await waitFor(() => savedPage() === 1, { what: 'the first page shown' });
+
+  await desk.keyToWindow(win, 't');
+  const card = (p) => app.evaluate(`const card = document.querySelector('.overview-card.drawn[data-page="${p}"]');
+    if (!card || document.getElementById('overviewBox').classList.contains('closed')) return null;
+    const r = card.querySelector('canvas').getBoundingClientRect();
+    return { x: Math.round(r.left), y: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height) };`);
+  const nine = await waitFor(() => card(9), { what: 'the thumbnail of page 9 drawn' });
+  // The web view paints it: the page's big number shows as ink on the card.
+  const origin = await desk.windowGeometry(win);
+  const painted = await waitFor(async () => {
+    const shot = await desk.screenshot(join(desk.root, 'overview.png'), win);
+    const thumb = await cropOf(shot, `${nine.width}x${nine.height}+${nine.x}+${nine.y}`, 'page-9');
+    return (await ink(thumb)) > 0.01 || null;
+  }, { what: 'the thumbnail of page 9 painted' });
+  assert.ok(painted);
+
+  const xdo = (...args) => runTool('xdotool', args, desk.env);
+  await xdo('mousemove', String(origin.x + nine.x + Math.round(nine.width / 2)), String(origin.y + nine.y + Math.round(nine.height / 2)));
+  await xdo('click', '1');
+  await waitFor(() => savedPage() === 9, { what: 'page 9 shown and saved' });
+  assert.equal(await app.evaluate("return document.getElementById('overviewBox').classList.contains('closed');"), true);
+  assert.equal(await app.evaluate("return document.getElementById('pageIndicator').textContent;"), '9 / 12');
 });

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  readerNavFromKey, pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
+  readerNavFromKey, pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
 } from '../../ui/reader/input/key-map.js';
 import { logicalYOf } from '../../ui/reader/core/axes.js';
 
@@ -58,6 +58,10 @@ test('shortcut table while reading', () => {
     ['n', {}, ['togglePaper']],
     ['N', { shiftKey: true }, ['togglePaper']],
     ['n', { ctrlKey: true }, null],
+    ['t', {}, ['toggleOverview']],
+    ['T', { shiftKey: true }, ['toggleOverview']],
+    ['t', { ctrlKey: true }, null],
+    ['t', { altKey: true }, null],
     ['u', {}, ['togglePartZoom', 'top']],
     ['M', {}, ['togglePartZoom', 'middle']],
     ['l', {}, ['togglePartZoom', 'bottom']],
@@ -108,6 +112,7 @@ test('with no document only the start-screen shortcuts reach actions; Space and 
   assert.equal(act('1', { ctrlKey: true }), 'moveToPrimaryMonitor');
   assert.equal(act('2', { ctrlKey: true }), 'moveToSecondaryMonitor');
   assert.equal(act(' '), null);
+  assert.equal(act('t'), null);
   assert.equal(act('f', { ctrlKey: true }), null);
   assert.equal(act('F3'), null);
   assert.equal(act('Escape'), null);
@@ -160,6 +165,30 @@ test('text fields keep their keys except Enter and Escape (and in the find field
       assert.equal(shortcutFor(key(k, composing), { docOpen: true, field: 'langRequestInput' }), null, k);
     }
   }
+});
+
+test('in the overview the page keys move in the grid and never turn the page behind', () => {
+  const overview = { docOpen: true, field: null, overview: true };
+  const cases = [
+    ['ArrowLeft', '', {}, 'left'], ['ArrowRight', '', {}, 'right'], ['ArrowUp', '', {}, 'up'],
+    ['ArrowDown', '', { shiftKey: true }, 'down'], ['PageUp', '', {}, 'pageUp'], ['PageDown', '', {}, 'pageDown'],
+    ['Home', '', {}, 'first'], ['End', '', {}, 'last'], ['Unidentified', 'PageDown', {}, 'pageDown'],
+    ['ArrowRight', '', { ctrlKey: true }, null], ['ArrowDown', '', { altKey: true }, null], ['Enter', '', {}, null],
+  ];
+  for (const [k, code, mods, want] of cases) {
+    const e = key(k, { code, ...mods });
+    assert.equal(gridKeyAction(e, overview), want, `${k}/${code}`);
+    assert.equal(pageKeyAction(e, overview), null, `${k} turns no page`);
+  }
+  assert.equal(gridKeyAction(key('ArrowDown'), { ...overview, field: 'findInput' }), null);
+});
+
+test('Escape closes the overview before a zone under it, the language box and the panels', () => {
+  const under = { partZoom: 'top', langBoxOpen: true, panelOpen: true, hosted: true };
+  assert.equal(escapeStep({ ...under, overviewOpen: true }), 'closeOverview');
+  assert.equal(escapeStep({ ...under, overviewOpen: true, hintOpen: true }), 'closeHintOverlay');
+  assert.equal(escapeStep({ ...under, overviewOpen: true, findOpen: true }), 'closeFindBox');
+  assert.equal(escapeStep({ panelOpen: true, overviewOpen: true, hosted: false }), 'closeOverview');
 });
 
 test('Escape closes the first thing open, then leaves full screen or goes home', () => {

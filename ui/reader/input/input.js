@@ -28,8 +28,9 @@ import { openFindBox, closeFindBox, findStep } from '../text/find.js';
 import { printDocument } from '../chrome/print.js';
 import { reloadDocument } from '../open/watch.js';
 import { submitPassword, cancelPassword, isPasswordBoxOpen } from '../open/password-box.js';
+import { toggleOverview, closeOverview, moveInOverview, isOverviewOpen } from '../overview/overview.js';
 import {
-  pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
+  pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
 } from './key-map.js';
 import { logicalYOf } from '../core/axes.js';
@@ -48,7 +49,7 @@ export const commands = {
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
   closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep, printDocument,
-  reloadDocument, submitPassword, cancelPassword,
+  reloadDocument, submitPassword, cancelPassword, toggleOverview, closeOverview, moveInOverview,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */
@@ -69,11 +70,26 @@ function fieldOf(e) {
 
 const keyContext = (e) => ({
   docOpen: Boolean(state.pdfDoc), field: fieldOf(e), hosted: IS_HOSTED, passwordOpen: isPasswordBoxOpen(),
+  overview: isOverviewOpen(),
 });
+
+/** The page keys move in the overview's grid while it is open. */
+function handleGridKey(e, context) {
+  const move = gridKeyAction(e, context);
+  if (!move) return;
+  e.preventDefault();
+  e.stopPropagation();
+  run('moveInOverview', move);
+}
 
 /** Page keys, in the capture phase before the focused element can consume the arrows. */
 export function handleReaderNavKey(e) {
-  const nav = pageKeyAction(e, keyContext(e));
+  const context = keyContext(e);
+  if (context.overview) {
+    handleGridKey(e, context);
+    return;
+  }
+  const nav = pageKeyAction(e, context);
   if (nav === null) return;
   e.preventDefault();
   e.stopPropagation();
@@ -137,6 +153,7 @@ function escapeCascade(e) {
     passwordOpen: isPasswordBoxOpen(),
     findOpen: isOpen(els.findBox),
     hintOpen: isOpen(els.hintOverlay),
+    overviewOpen: isOverviewOpen(),
     partZoom: state.partZoom,
     langBoxOpen: isOpen(els.langRequestBox),
     panelOpen: isOpen(els.outlinePanel) || isOpen(els.bookmarkPanel) || isOpen(els.jumpBox),
@@ -146,6 +163,7 @@ function escapeCascade(e) {
     case 'cancelPassword': run('cancelPassword'); break;
     case 'closeFindBox': run('closeFindBox'); break;
     case 'closeHintOverlay': run('setHintOverlay', false); break;
+    case 'closeOverview': run('closeOverview'); break;
     case 'clearPartZoom': run('clearPartZoom', true); break;
     case 'closeLangRequestBox': run('closeLangRequestBox'); break;
     case 'closePanels': closePanels(); break;
@@ -201,6 +219,7 @@ const BUTTONS = [
   [['btnOutline'], 'toggleOutlinePanel'],
   [['btnOutlineClose'], 'closeOutlinePanel'],
   [['btnJump'], 'openJumpBox', true],
+  [['btnOverview'], 'toggleOverview'],
   [['btnZoomReset'], 'setZoom', 1],
   [['btnPrint'], 'printDocument'],
   [['btnLangRequestSubmit'], 'sendLangRequest'],

@@ -34,13 +34,32 @@ export function readerNavFromKey(e) {
 
 /**
  * What the capture-phase page-key handler does: null to leave the key alone,
- * otherwise the navigation ("home", "end", 1 or -1).
+ * otherwise the navigation ("home", "end", 1 or -1). The overview keeps these keys.
  */
-export function pageKeyAction(e, { docOpen, field, passwordOpen = false }) {
-  if (!docOpen || field || passwordOpen) return null;
+export function pageKeyAction(e, { docOpen, field, passwordOpen = false, overview = false }) {
+  if (!docOpen || field || passwordOpen || overview) return null;
   if (e.ctrlKey || e.altKey || e.metaKey) return null;
   const nav = readerNavFromKey(e);
   return nav === 0 ? null : nav;
+}
+
+// In the overview the page keys move in its grid, by key value or physical key like the page
+// keys; the pages behind never turn.
+const GRID_KEYS = new Map([
+  ['ArrowLeft', 'left'],
+  ['ArrowRight', 'right'],
+  ['ArrowUp', 'up'],
+  ['ArrowDown', 'down'],
+  ['PageUp', 'pageUp'],
+  ['PageDown', 'pageDown'],
+  ['Home', 'first'],
+  ['End', 'last'],
+]);
+
+/** The overview's move for a key ("left", "pageDown", "first"…), or null to leave it alone. */
+export function gridKeyAction(e, { field }) {
+  if (field || e.ctrlKey || e.altKey || e.metaKey) return null;
+  return GRID_KEYS.get(e.key) ?? GRID_KEYS.get(e.code) ?? null;
 }
 
 // Modifier rules of the shortcut rows.
@@ -72,6 +91,7 @@ export const SHORTCUTS = [
   { key: 'b', when: NO_CTRL_ALT, action: 'toggleBookmark' },
   { key: 'd', when: NO_CTRL_ALT, action: 'toggleSpread' },
   { key: 'n', when: NO_CTRL_ALT, action: 'togglePaper' },
+  { key: 't', when: NO_CTRL_ALT, needsDoc: true, action: 'toggleOverview' },
   { key: 'u', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['top'] },
   { key: 'm', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['middle'] },
   { key: 'l', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['bottom'] },
@@ -132,13 +152,17 @@ export function shortcutFor(e, { docOpen, field, hosted = false, passwordOpen = 
 
 /**
  * The one step a press of Escape takes while reading, first that applies:
- * "cancelPassword", "closeFindBox", "closeHintOverlay", "clearPartZoom", "closeLangRequestBox",
- * "closePanels", then leaving full screen or going home ("hostEscape" / "browserEscape").
+ * "cancelPassword", "closeFindBox", "closeHintOverlay", "closeOverview", "clearPartZoom",
+ * "closeLangRequestBox", "closePanels", then leaving full screen or going home ("hostEscape" /
+ * "browserEscape"). The overview covers the page, so it closes before a zone nobody sees is left.
  */
-export function escapeStep({ passwordOpen = false, findOpen, hintOpen, partZoom, langBoxOpen, panelOpen, hosted }) {
+export function escapeStep({
+  passwordOpen = false, findOpen, hintOpen, overviewOpen = false, partZoom, langBoxOpen, panelOpen, hosted,
+}) {
   if (passwordOpen) return 'cancelPassword';
   if (findOpen) return 'closeFindBox';
   if (hintOpen) return 'closeHintOverlay';
+  if (overviewOpen) return 'closeOverview';
   if (partZoom) return 'clearPartZoom';
   if (langBoxOpen) return 'closeLangRequestBox';
   if (panelOpen) return 'closePanels';

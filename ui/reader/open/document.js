@@ -15,7 +15,7 @@ import { setPreSpread } from '../spread/spread.js';
 import { leaveZone } from '../zone/zone-state.js';
 
 // The top-bar buttons that act on an open document; disabled on the start screen.
-const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks', 'btnPrint'];
+const DOC_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks', 'btnPrint', 'btnOverview'];
 
 /** What a failed switch puts back: the document on screen, its place, zoom and title. */
 export function readerSnapshot() {

@@ -152,6 +152,19 @@ export function sizeHostTo(canvas) {
   els.pageHost.style.height = canvas.style.height;
 }
 
+// The view's own drawing in flight: direct displays and the neighbour renders after them. Drawing
+// for others (the overview's thumbnails) waits until none is left, so it never holds up the page
+// the reader looks at, nor the next turn's.
+let viewWork = 0;
+const viewIdleWaiters = [];
+function viewWorkEnds() {
+  viewWork -= 1;
+  if (viewWork === 0) for (const resolve of viewIdleWaiters.splice(0)) resolve();
+}
+
+/** Resolves once no display and no neighbour render of the view is in flight. */
+export const whenViewIdle = () => (viewWork === 0 ? Promise.resolve() : new Promise((r) => viewIdleWaiters.push(r)));
+
 /**
  * Renders, in the background and one at a time, the views the next turn either way will need.
  * The targets are fixed now; failures only mean a render later.
@@ -159,6 +172,7 @@ export function sizeHostTo(canvas) {
 export function prerenderNeighbors() {
   const p = state.currentPage;
   const targets = spreadActive() ? [p + 2, p + 3, p - 1, p - 2] : [p + 1, p - 1, p + 2, p - 2];
+  viewWork += 1;
   setTimeout(async () => {
     for (const target of targets) {
       const doc = state.pdfDoc;
@@ -170,6 +184,7 @@ export function prerenderNeighbors() {
         // Background work: the view asks again when it needs the page.
       }
     }
+    viewWorkEnds();
   }, PRERENDER_DELAY_MS);
 }
 
@@ -219,6 +234,15 @@ export const turnAwaitsTarget = () => turnRendering !== 0 && turnRendering === v
  * is the position's (view/position.js): a display is a jump unless its caller says otherwise.
  */
 export async function showPage(num, { cause = 'jump' } = {}) {
+  viewWork += 1;
+  try {
+    return await displayView(num, { cause });
+  } finally {
+    viewWorkEnds();
+  }
+}
+
+async function displayView(num, { cause }) {
   const request = requestView();
   leaveZone();
   setCurrentPage(spreadStart(num), { cause });

@@ -1,0 +1,176 @@
+#!/usr/bin/env node
+// The overview (T) in the reader's window (the real executable under Xvfb, 1920 × 1080 full
+// screen), beside a page turn in the same run, on a 2,415-page manual:
+//   turn           a real key press (Right) to the frame that starts the turn and to the frame
+//                  with the new page at rest (the turn's picture), for a target the neighbour
+//                  prerender has drawn and for a cold one
+//   overview       a real T to the frame in which every card on the first screen shows its page
+//   Page Down      frames/s while Page Down is pressed 30 times, 40 ms apart (the thumbnails
+//                  draw meanwhile), and the longest frame
+//   memory         after paging through the whole grid to its end, waiting at each screen for
+//                  its thumbnails: what the kept thumbnails hold, and the web process's resident
+//                  memory before the overview and after
+// The load average goes with the figures: the machine is shared. Nothing here fails on a figure.
+//
+//   node bench/overview.mjs [turns]      (default 10 turns of each kind)
+import { existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import { textDocument } from '../tests/fixtures/pdf-builders.mjs';
+import { startDesktop, waitFor, runTool } from '../tests/app/harness.mjs';
+import { launchDriven, webProcessOf } from '../tests/app/page-driver.mjs';
+import { median } from './stats.mjs';
+import { OUT } from './fixtures.mjs';
+
+const TURNS = Number(process.argv[2]) || 10;
+const PAGES = 2415;
+const MiB = 1024 * 1024;
+
+async function manualPath() {
+  mkdirSync(OUT, { recursive: true });
+  const file = join(OUT, `manual-${PAGES}.pdf`);
+  if (!existsSync(file)) {
+    writeFileSync(`${file}.tmp`, await textDocument({ pages: PAGES, title: 'A long manual' }));
+    renameSync(`${file}.tmp`, file);
+  }
+  return file;
+}
+
+// Runs in the page once: marks of the last key press, the moments the page host shows a turn
+// starting and its new page at rest, the moment every card of the overview's first screen holds
+// its thumbnail, and a frame recorder. Marks are the moments the page's state shows it, not a
+// frame: on this loaded machine WebKit's animation frames came as much as 0.4 s late. A key's
+// time is taken as its listener runs (WebKitGTK's event time stamps do not keep to
+// performance.now()'s clock), after the reader's own capture listener: the same for the turn
+// and the overview.
+const INSTALL = `
+  if (window.__bench) return true;
+  const { state } = await import('./reader/core/state.js');
+  const thumbs = await import('./reader/overview/thumbs.js');
+  const b = window.__bench = { state, thumbs, marks: {}, frames: null };
+  window.addEventListener('keydown', (e) => {
+    const now = performance.now();
+    b.marks = { key: e.key, pressed: now };
+    // A turn whose target was drawn starts inside the reader's own listener, before this one.
+    if (e.key === 'ArrowRight' && document.querySelector('#pageHost .turn-to-center')) b.marks.turn = now;
+    if (e.key === 't') setTimeout(function poll() {
+      if (firstScreenDrawn()) b.marks.overview = performance.now();
+      else setTimeout(poll, 2);
+    }, 0);
+  }, true);
+  const firstScreenDrawn = () => {
+    const grid = document.getElementById('overviewGrid');
+    if (document.getElementById('overviewBox').classList.contains('closed')) return false;
+    // In the grid's own axes, which a rotated interface turns on screen.
+    const shown = [...grid.querySelectorAll('.overview-card:not([hidden])')]
+      .filter((c) => c.offsetTop + c.offsetHeight > grid.scrollTop && c.offsetTop < grid.scrollTop + grid.clientHeight);
+    return shown.length > 0 && shown.every((c) => c.classList.contains('drawn'));
+  };
+  b.firstScreenDrawn = firstScreenDrawn;
+  new MutationObserver((records) => {
+    for (const r of records) {
+      const started = (r.type === 'attributes' && r.target.classList.contains('turn-to-center'))
+        || [...r.addedNodes].some((n) => n.classList?.contains('curl-layer'));
+      if (started) b.marks.turnStarted = true;
+      // The new page at rest: the picture the reader reads.
+      const rested = r.type === 'attributes' && r.target.className === 'page-layer base';
+      if (rested && b.marks.turn != null) b.marks.rest ??= performance.now();
+    }
+    if (b.marks.turnStarted && b.marks.key === 'ArrowRight') b.marks.turn ??= performance.now();
+  }).observe(document.getElementById('pageHost'), { childList: true, subtree: true, attributes: true, attributeFilter: ['class'] });
+  b.record = () => {
+    b.frames = [];
+    const tick = (t) => { if (b.frames) { b.frames.push(t); requestAnimationFrame(tick); } };
+    requestAnimationFrame(tick);
+  };
+  b.stop = () => { const f = b.frames; b.frames = null; return f; };
+  return true;`;
+
+function residentBytes(pid) {
+  const text = readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(/^VmRSS:\s+(\d+) kB/m.exec(text)[1]) * 1024;
+}
+
+const load = () => loadavg().map((v) => v.toFixed(2)).join(' ');
+
+const desk = await startDesktop();
+try {
+  const file = await manualPath();
+  const app = launchDriven(desk, [file]);
+  const win = await desk.waitForWindow();
+  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
+  const evaluate = (body, options) => app.evaluate(body, options);
+  await waitFor(() => evaluate(`return document.getElementById('pageIndicator').textContent.includes('/ ${PAGES}');`), { timeout: 60000, what: 'the manual open' });
+  await waitFor(async () => (await desk.windowGeometry(win)).width === 1920, { what: 'full screen' });
+  await evaluate(INSTALL);
+  const loadBefore = load();
+  const settle = () => waitFor(() => evaluate(`const s = window.__bench.state;
+    return !s.animating && s.pendingTurn === 0 && document.querySelectorAll('#pageHost > canvas').length === 1;`), { what: 'the turn over' });
+
+  const turns = { prerendered: [], cold: [] };
+  const rests = { prerendered: [], cold: [] };
+  for (const cold of [false, true]) {
+    for (let i = 0; i < TURNS; i++) {
+      await settle();
+      const target = await evaluate('return window.__bench.state.currentPage + 1;');
+      if (cold) await evaluate('window.__bench.state.renderCache.clear(); return true;');
+      else await waitFor(() => evaluate(`return window.__bench.state.renderCache.has(${target});`), { what: 'the target prerendered' });
+      await desk.keyToWindow(win, 'Right');
+      const marks = await waitFor(() => evaluate('const m = window.__bench.marks; return m.rest != null ? m : null;'), { what: 'the turn over' });
+      turns[cold ? 'cold' : 'prerendered'].push(marks.turn - marks.pressed);
+      rests[cold ? 'cold' : 'prerendered'].push(marks.rest - marks.pressed);
+    }
+  }
+  await settle();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const web = webProcessOf(app.pid);
+  const rssBefore = residentBytes(web);
+
+  await desk.keyToWindow(win, 't');
+  const opened = await waitFor(() => evaluate('const m = window.__bench.marks; return m.overview != null ? m : null;'), { timeout: 60000, what: 'the first screen drawn' });
+  const openMs = opened.overview - opened.pressed;
+  const layout = await evaluate(`const g = document.getElementById('overviewGrid');
+    return { cards: document.querySelectorAll('.overview-card:not([hidden])').length, drawn: window.__bench.thumbs.thumbStats().count, width: g.clientWidth, height: g.clientHeight };`);
+
+  // Page Down, 30 presses 40 ms apart, frames recorded meanwhile.
+  await desk.activateWindow(win);
+  await evaluate('window.__bench.record(); return true;');
+  const pressed = await runTool('xdotool', ['key', '--delay', '40', ...Array(30).fill('Next')], desk.env);
+  if (pressed.code !== 0) throw new Error(pressed.stderr);
+  const frames = await evaluate('return window.__bench.stop();');
+  const gaps = frames.slice(1).map((t, i) => t - frames[i]);
+  const fps = (frames.length - 1) / ((frames.at(-1) - frames[0]) / 1000);
+
+  // On to the end, a screen at a time, each drawn before the next.
+  let screens = 0;
+  for (;;) {
+    await waitFor(() => evaluate('return window.__bench.firstScreenDrawn();'), { timeout: 60000, what: 'a screen drawn' });
+    const atEnd = await evaluate('const g = document.getElementById(\'overviewGrid\'); return g.scrollTop + g.clientHeight >= g.scrollHeight - 1;');
+    if (atEnd) break;
+    await desk.keyToWindow(win, 'Next');
+    screens += 1;
+  }
+  const stats = await evaluate('return window.__bench.thumbs.thumbStats();');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const rssAfter = residentBytes(web);
+  const loadAfter = load();
+
+  const ms = (v) => `${v.toFixed(1)} ms`;
+  const turnMedian = median(rests.prerendered);
+  const coldMedian = median(rests.cold);
+  console.log(`overview beside a turn, reader's window 1920 × 1080 (Xvfb), manual-${PAGES}.pdf, ${new Date().toISOString()}`);
+  console.log(`load average before ${loadBefore}, after ${loadAfter}`);
+  console.log('');
+  console.log('| Measure | Figure |');
+  console.log('|---|---|');
+  console.log(`| turn, press → first moving frame / → new page at rest, prerendered target (median of ${TURNS}) | ${ms(median(turns.prerendered))} / ${ms(turnMedian)} |`);
+  console.log(`| turn, press → first moving frame / → new page at rest, cold target (median of ${TURNS}) | ${ms(median(turns.cold))} / ${ms(coldMedian)} |`);
+  console.log(`| overview, T → first screen of ${layout.cards} cards drawn | ${ms(openMs)} (${(openMs / turnMedian).toFixed(1)}× a prerendered turn to rest, ${(openMs / coldMedian).toFixed(1)}× a cold one) |`);
+  console.log(`| Page Down ×30, 40 ms apart: frames/s | ${fps.toFixed(1)} (longest frame ${ms(Math.max(...gaps))}, ${gaps.filter((g) => g > 1000 / 30).length} of ${gaps.length} frames over 33 ms) |`);
+  console.log(`| paged to the end (${screens} more screens): thumbnails kept | ${stats.count}, ${(stats.bytes / MiB).toFixed(1)} MiB (bound 64 MiB) |`);
+  console.log(`| web process resident, before the overview → after the end | ${(rssBefore / MiB).toFixed(0)} → ${(rssAfter / MiB).toFixed(0)} MiB |`);
+  await desk.closeWindow();
+  await app.waitForExit({ timeout: 30000 });
+} finally {
+  await desk.stop();
+}

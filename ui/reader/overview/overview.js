@@ -1,0 +1,258 @@
+// The overview: every page of the open document as a card in a full-window grid, to find a page
+// by its look. Only the cards near the screen exist, reused as the grid scrolls; their
+// thumbnails come from thumbs.js. A card chosen shows its page and closes the grid.
+
+import { state } from '../core/state.js';
+import { $ } from '../core/dom.js';
+import { showPage, focusReader } from '../view/render.js';
+import { visiblePages } from '../spread/spread.js';
+import { isBookmarked } from '../panels/bookmarks.js';
+import { t } from '../../i18n.js';
+import { gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow } from './grid.js';
+import { wantThumbs, thumbFor, stopThumbs, forgetThumbs, onThumbDrawn } from './thumbs.js';
+
+// A page chosen in the grid is shown as a jump: the direct display, in this one call, so the
+// reading position's own setter can take its place.
+const displayChosen = (page) => showPage(page);
+
+let box = null;
+let grid = null;
+let sizer = null;
+let open = false;
+// The document the grid shows and the shape of its thumbnail box (that of the page read when
+// it opened).
+let shownDoc = null;
+let aspect = Math.SQRT2;
+let layout = null;
+let lastTop = 0;
+let travel = 1;
+let focusPage = 1;
+let frame = 0;
+const cards = new Map();
+const spare = [];
+
+export const isOverviewOpen = () => open;
+
+function bind() {
+  if (box) return true;
+  box = $('overviewBox');
+  grid = $('overviewGrid');
+  sizer = grid?.querySelector('.overview-sizer') ?? null;
+  if (!box || !grid || !sizer) return false;
+  grid.addEventListener('click', (e) => {
+    const card = e.target.closest?.('.overview-card');
+    if (card) chooseOverviewPage(Number(card.dataset.page));
+  });
+  grid.addEventListener('scroll', scheduleUpdate, { passive: true });
+  new ResizeObserver(() => {
+    if (open) relayout();
+  }).observe(grid);
+  onThumbDrawn((page) => {
+    const card = cards.get(page);
+    if (card) paintThumb(card, page);
+  });
+  return true;
+}
+
+function makeCard() {
+  const card = document.createElement('button');
+  card.type = 'button';
+  card.className = 'overview-card';
+  const thumb = document.createElement('span');
+  thumb.className = 'overview-thumb';
+  const sheet = document.createElement('span');
+  sheet.className = 'overview-sheet';
+  const canvas = document.createElement('canvas');
+  const ribbon = document.createElement('span');
+  ribbon.className = 'overview-ribbon';
+  const num = document.createElement('span');
+  num.className = 'overview-num';
+  sheet.append(canvas, ribbon);
+  thumb.append(sheet);
+  card.append(thumb, num);
+  card.overviewParts = { canvas, num };
+  grid.append(card);
+  return card;
+}
+
+/** Shows the kept thumbnail of `page` on `card`, or a blank sheet of the box's size. */
+function paintThumb(card, page) {
+  const { canvas } = card.overviewParts;
+  const thumb = thumbFor(page);
+  if (!thumb) {
+    if (canvas.width !== 0) {
+      canvas.width = 0;
+      canvas.height = 0;
+    }
+    canvas.style.width = `${layout.cardWidth}px`;
+    canvas.style.height = `${layout.thumbHeight}px`;
+    card.classList.remove('drawn');
+    return;
+  }
+  canvas.width = thumb.bitmap.width;
+  canvas.height = thumb.bitmap.height;
+  canvas.style.width = `${thumb.cssWidth}px`;
+  canvas.style.height = `${thumb.cssHeight}px`;
+  canvas.getContext('2d').drawImage(thumb.bitmap, 0, 0);
+  card.classList.add('drawn');
+}
+
+function fillCard(card, page, current) {
+  const { num } = card.overviewParts;
+  card.dataset.page = String(page);
+  card.hidden = false;
+  num.textContent = String(page);
+  card.setAttribute('aria-label', t('pageLabel', { n: page }));
+  card.classList.toggle('current', current.has(page));
+  card.classList.toggle('bookmarked', isBookmarked(page));
+  const { top, start } = cardPosition(page, layout);
+  card.style.top = `${top}px`;
+  card.style.insetInlineStart = `${start}px`;
+  paintThumb(card, page);
+}
+
+/** Gives back the card of `page` for another page; the keyboard focus does not travel with it. */
+function freeCard(page, card) {
+  cards.delete(page);
+  if (document.activeElement === card) grid.focus({ preventScroll: true });
+  card.hidden = true;
+  spare.push(card);
+}
+
+/** The cards and the thumbnails wanted for the grid's present scroll offset. */
+function update({ refill = false } = {}) {
+  frame = 0;
+  if (!open || !layout) return;
+  const top = grid.scrollTop;
+  if (top !== lastTop) {
+    travel = top > lastTop ? 1 : -1;
+    lastTop = top;
+  }
+  const plan = drawPlan(top, layout, travel);
+  for (const [page, card] of cards) {
+    if (page < plan.cards.first || page > plan.cards.last) freeCard(page, card);
+  }
+  const fresh = wantThumbs({ doc: shownDoc, layout, draw: plan.draw, visible: plan.visible });
+  const current = new Set(visiblePages());
+  for (let page = plan.cards.first; page <= plan.cards.last; page += 1) {
+    const card = cards.get(page);
+    if (card && !refill && !fresh) continue;
+    if (card) {
+      fillCard(card, page, current);
+    } else {
+      const made = spare.pop() ?? makeCard();
+      cards.set(page, made);
+      fillCard(made, page, current);
+    }
+  }
+}
+
+function scheduleUpdate() {
+  if (!frame) frame = requestAnimationFrame(() => update());
+}
+
+function applyLayout() {
+  layout = gridLayout({ width: grid.clientWidth, height: grid.clientHeight, count: shownDoc.numPages, aspect });
+  grid.style.setProperty('--card-width', `${layout.cardWidth}px`);
+  grid.style.setProperty('--thumb-height', `${layout.thumbHeight}px`);
+  sizer.style.height = `${layout.scrollHeight}px`;
+}
+
+/** Lays the grid out for its present size (a resize, a rotation), keeping the focused page in view. */
+function relayout() {
+  applyLayout();
+  grid.scrollTop = scrollToShow(focusPage, grid.scrollTop, layout);
+  update({ refill: true });
+}
+
+function focusCard(page) {
+  focusPage = page;
+  cards.get(page)?.focus({ preventScroll: true });
+}
+
+/** Opens the grid over the reading area, scrolled to the page read, which has the focus. */
+export async function openOverview() {
+  const doc = state.pdfDoc;
+  if (!doc || open || !bind()) return;
+  if (shownDoc !== doc) {
+    forgetThumbs();
+    const page = await doc.getPage(state.currentPage);
+    if (state.pdfDoc !== doc || open) return;
+    const { width, height } = page.getViewport({ scale: 1 });
+    aspect = height / width;
+    shownDoc = doc;
+  }
+  open = true;
+  focusPage = state.currentPage;
+  box.classList.remove('closed');
+  box.setAttribute('aria-hidden', 'false');
+  applyLayout();
+  grid.scrollTop = scrollToShow(focusPage, 0, layout, { centre: true });
+  lastTop = grid.scrollTop;
+  update({ refill: true });
+  focusCard(focusPage);
+}
+
+/** Closes the grid; the thumbnails drawn stay for the next opening of the same document. */
+export function closeOverview() {
+  if (!open) return;
+  open = false;
+  stopThumbs();
+  if (frame) cancelAnimationFrame(frame);
+  frame = 0;
+  const hadFocus = box.contains(document.activeElement);
+  box.classList.add('closed');
+  box.setAttribute('aria-hidden', 'true');
+  if (hadFocus) focusReader();
+}
+
+export function toggleOverview() {
+  return open ? closeOverview() : openOverview();
+}
+
+/** A card chosen (click, or Enter on it): the grid closes and the page is shown. */
+export function chooseOverviewPage(page) {
+  if (!open || !Number.isInteger(page)) return undefined;
+  closeOverview();
+  return displayChosen(page);
+}
+
+/** A grid key: the focus moves ("left", "up", "first"…), or the grid scrolls by a screen. */
+export function moveInOverview(move) {
+  if (!open || !layout) return;
+  const plan = drawPlan(grid.scrollTop, layout);
+  const from = focusPage >= plan.visible.first && focusPage <= plan.visible.last ? focusPage : plan.visible.first;
+  let target = keyMove(from, move, layout, document.documentElement.dir === 'rtl');
+  if (move === 'pageUp' || move === 'pageDown') {
+    const max = Math.max(0, layout.scrollHeight - layout.height);
+    const step = move === 'pageDown' ? layout.height : -layout.height;
+    grid.scrollTop = Math.min(max, Math.max(0, grid.scrollTop + step));
+    target = keepInView(target, grid.scrollTop, layout);
+  } else {
+    grid.scrollTop = scrollToShow(target, grid.scrollTop, layout);
+  }
+  update();
+  focusCard(target);
+}
+
+/**
+ * A view was shown behind the grid: another document closes it; otherwise the marks of the
+ * page read, the ribbons and the thumbnails (a change of paper) follow.
+ */
+export function overviewViewShown() {
+  if (!open) return;
+  if (state.pdfDoc !== shownDoc) closeOverview();
+  else refreshOverview();
+}
+
+/** Every card drawn again from the reader's state (also the language of its label). */
+export function refreshOverview() {
+  if (open) update({ refill: true });
+}
+
+/** Home: the grid closes and forgets the document. */
+export function forgetOverview() {
+  closeOverview();
+  forgetThumbs();
+  shownDoc = null;
+}
