@@ -1,8 +1,9 @@
 // The find box: Ctrl+F (or F3) opens it, typing searches the whole document after a short pause,
 // Enter and F3 go to the next match and with Shift to the previous one, wrapping at the ends
-// with a word, and Escape closes it. The first match from the view on screen becomes current as
-// soon as it is found; the page of the current match is shown (its spread in the spread view,
-// the whole page when a zone was in force).
+// with a word, and Escape closes it. The search reads from the view on screen onward and then
+// wraps, so the nearest match becomes current as soon as its page is read, long before the
+// count is whole ("1 / 12+"); steps go through the matches found so far. The page of the
+// current match is shown (its spread in the spread view, the whole page when a zone was in force).
 
 import { state } from '../core/state.js';
 import { $ } from '../core/dom.js';
@@ -12,8 +13,10 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { searchDocument } from './search.js';
 import { searchQueryOf } from './normalize.js';
+import { pageSearchText, allPagesKept } from './page-texts.js';
+import { textCopyOf, COPY_MIN_PAGES } from './text-copy.js';
 import {
-  found, resetFound, addPageMatches, firstMatchFrom, stepFrom, countText,
+  found, resetFound, addPageMatches, nearestMatch, stepTarget, countText,
 } from './find-state.js';
 import { refreshHighlights } from './text-layer.js';
 
@@ -21,14 +24,18 @@ import { refreshHighlights } from './text-layer.js';
 const TYPING_PAUSE_MS = 150;
 // The count and the progress line follow a running search at most this often.
 const PROGRESS_EVERY_MS = 100;
+// Questions kept in flight: few on the reader's worker, whose next page render waits behind
+// them; more on the copy's, which draws nothing.
+const MAIN_DEPTH = 3;
+const COPY_DEPTH = 8;
 
 let typingTimer = null;
 // The document the box was opened over.
 let openedFor = null;
 // Raised by every search started; an older one stops at its next page.
 let searchRun = 0;
-// A step asked past the last match while the search still ran: +1, -1, or 0 for none.
-let stepWhenComplete = 0;
+// A step asked past the matches known while the search still ran: +1, -1, or 0 for none.
+let pendingStep = 0;
 
 const box = () => $('findBox');
 const input = () => $('findInput');
@@ -39,7 +46,7 @@ function showCount() {
   const count = $('findCount');
   if (!count) return;
   const none = found.complete && found.query !== '' && found.matches.length === 0;
-  count.textContent = none ? t('findNone') : countText(found.current, found.matches.length);
+  count.textContent = none ? t('findNone') : countText(found.current, found.matches.length, found.complete);
   count.classList.toggle('none', none);
 }
 
@@ -61,33 +68,64 @@ function showCurrentMatch() {
   }
 }
 
-/** Searches the open document for what the field holds, from scratch. */
+/** The lanes a search of doc reads pages through: the reader's worker, and for a long document a copy's. */
+function searchLanes(doc) {
+  // Nothing new is asked while a turn animates or renders its target.
+  const paused = () => state.animating;
+  const lanes = [{ textOf: (num) => pageSearchText(doc, num), depth: MAIN_DEPTH, paused }];
+  if (!allPagesKept(doc) && doc.numPages >= COPY_MIN_PAGES) {
+    let source = null;
+    lanes.push({
+      ready: textCopyOf(doc).then((copy) => {
+        source = copy;
+        return Boolean(copy);
+      }),
+      textOf: (num) => pageSearchText(doc, num, source),
+      depth: COPY_DEPTH,
+      paused,
+    });
+  }
+  return lanes;
+}
+
+/** A page has been read: the nearest match becomes current once known, a step waiting for it is taken. */
+function pageRead(num, starts) {
+  addPageMatches(num, starts);
+  if (found.current < 0) {
+    const nearest = nearestMatch();
+    if (nearest >= 0) {
+      found.current = nearest;
+      // Every match lies before the view the search started from: the first one, from the top.
+      if (found.matches[nearest].page < found.coverage.from) showToast(t('findFromStart'));
+      showCurrentMatch();
+      return;
+    }
+  }
+  if (pendingStep && takeStep(pendingStep)) return;
+  if (starts.length && visiblePages().includes(num)) refreshHighlights();
+}
+
+/** Searches the open document for what the field holds, from scratch, from the view on screen. */
 function startSearch() {
   clearTimeout(typingTimer);
   typingTimer = null;
   const doc = state.pdfDoc;
   const query = searchQueryOf(input()?.value);
   const run = ++searchRun;
-  stepWhenComplete = 0;
-  resetFound(doc, query);
+  pendingStep = 0;
+  const from = visiblePages()[0] ?? state.currentPage;
+  resetFound(doc, query, from);
   refreshHighlights();
   showProgress(0, false);
   showCount();
   if (!doc || !query) return;
-  const from = visiblePages()[0] ?? state.currentPage;
   let shownAt = 0;
   showProgress(0, true);
   searchDocument(doc, query, {
+    from,
+    lanes: searchLanes(doc),
     cancelled: () => run !== searchRun || state.pdfDoc !== doc,
-    onPage: (num, starts) => {
-      addPageMatches(num, starts);
-      if (found.current < 0 && num >= from) {
-        found.current = firstMatchFrom(from);
-        showCurrentMatch();
-      } else if (visiblePages().includes(num)) {
-        refreshHighlights();
-      }
-    },
+    onPage: pageRead,
     onProgress: (done, total) => {
       const now = performance.now();
       if (now - shownAt < PROGRESS_EVERY_MS) return;
@@ -99,18 +137,8 @@ function startSearch() {
     if (!whole) return;
     found.complete = true;
     showProgress(1, false);
-    const waitingStep = stepWhenComplete;
-    stepWhenComplete = 0;
-    if (waitingStep && found.current >= 0) {
-      findStep(waitingStep);
-      return;
-    }
-    // Every match lies before the view the search started from: the first one, from the top.
-    if (found.current < 0 && found.matches.length) {
-      found.current = 0;
-      showToast(t('findFromStart'));
-      showCurrentMatch();
-    }
+    if (pendingStep) takeStep(pendingStep);
+    pendingStep = 0;
     showCount();
   }).catch((err) => {
     console.error('find failed', err);
@@ -146,8 +174,8 @@ export function closeFindBox() {
 
 /**
  * Next (+1) or previous (-1) match. With the box closed it opens it; before the results of the
- * text in the field exist it searches. A step past the last match found waits for the search
- * to finish before it wraps.
+ * text in the field exist it searches. A step that may pass pages the running search has not
+ * read yet is taken once they are.
  */
 export function findStep(dir) {
   if (!state.pdfDoc) return;
@@ -159,16 +187,27 @@ export function findStep(dir) {
     startSearch();
     return;
   }
-  const { index, wrapped } = stepFrom(found.current, dir, found.matches.length);
-  if (index < 0) return;
-  if (wrapped && !found.complete) {
-    // Past the last match found so far: the step is taken once the search knows every match.
-    stepWhenComplete = dir;
-    return;
+  takeStep(dir);
+}
+
+/**
+ * Goes `dir` from the current match through the matches found so far. A step that may pass
+ * pages not read yet is taken once they are (answers false meanwhile); before the nearest match
+ * is known, it comes by itself.
+ */
+function takeStep(dir) {
+  pendingStep = 0;
+  if (found.current < 0 && !found.complete) return false;
+  const { index, wrapped, sure } = stepTarget(dir);
+  if (index < 0) return false;
+  if (!sure) {
+    pendingStep = dir;
+    return false;
   }
   if (wrapped) showToast(t(dir > 0 ? 'findFromStart' : 'findFromEnd'));
   found.current = index;
   showCurrentMatch();
+  return true;
 }
 
 /** A view was shown: a box and results that belong to a document no longer open go. */
