@@ -53,3 +53,6 @@ export function dropTextCopy() {
   destroyCopy(copy);
   copy = null;
 }
+
+/** Whether a copy is held now (it costs memory until dropped). */
+export const holdsTextCopy = () => copy !== null;
