@@ -13,7 +13,7 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { searchDocument } from './search.js';
 import { searchQueryOf } from './normalize.js';
-import { pageSearchText, allPagesKept } from './page-texts.js';
+import { pageSearchText, allPagesKept, keepOnlyTextsOf } from './page-texts.js';
 import { textCopyOf, COPY_MIN_PAGES } from './text-copy.js';
 import {
   found, resetFound, addPageMatches, nearestMatch, stepTarget, countText,
@@ -28,6 +28,9 @@ const PROGRESS_EVERY_MS = 100;
 // them; more on the copy's, which draws nothing.
 const MAIN_DEPTH = 3;
 const COPY_DEPTH = 8;
+// After a turn the reader's worker draws the neighbours the next turn will want: the search
+// leaves it to that for a while.
+const AFTER_TURN_MS = 500;
 
 let typingTimer = null;
 // The document the box was opened over.
@@ -68,11 +71,22 @@ function showCurrentMatch() {
   }
 }
 
+/**
+ * A lane's pause: nothing new is asked while a turn animates or renders its target, nor for
+ * `settleMs` after it was last seen doing so.
+ */
+function turnGuard(settleMs) {
+  let busyAt = -Infinity;
+  return () => {
+    const now = performance.now();
+    if (state.animating) busyAt = now;
+    return now - busyAt < settleMs;
+  };
+}
+
 /** The lanes a search of doc reads pages through: the reader's worker, and for a long document a copy's. */
 function searchLanes(doc) {
-  // Nothing new is asked while a turn animates or renders its target.
-  const paused = () => state.animating;
-  const lanes = [{ textOf: (num) => pageSearchText(doc, num), depth: MAIN_DEPTH, paused }];
+  const lanes = [{ textOf: (num) => pageSearchText(doc, num), depth: MAIN_DEPTH, paused: turnGuard(AFTER_TURN_MS) }];
   if (!allPagesKept(doc) && doc.numPages >= COPY_MIN_PAGES) {
     let source = null;
     lanes.push({
@@ -82,7 +96,7 @@ function searchLanes(doc) {
       }),
       textOf: (num) => pageSearchText(doc, num, source),
       depth: COPY_DEPTH,
-      paused,
+      paused: turnGuard(0),
     });
   }
   return lanes;
@@ -210,10 +224,11 @@ function takeStep(dir) {
   return true;
 }
 
-/** A view was shown: a box and results that belong to a document no longer open go. */
+/** A view was shown: a box, results and kept text that belong to a document no longer open go. */
 export function dropStaleResults() {
   if (isFindBoxOpen() && openedFor !== state.pdfDoc) closeFindBox();
   else if (found.doc && found.doc !== state.pdfDoc) resetFound();
+  keepOnlyTextsOf(state.pdfDoc);
 }
 
 /** Wires the field: typing searches after a pause. */

@@ -4,7 +4,7 @@
 // needs is made again for the few pages on screen.
 
 import { searchTextOf } from './normalize.js';
-import { dropTextCopy } from './text-copy.js';
+import { dropTextCopy, dropTextCopyUnlessOf } from './text-copy.js';
 
 // One document at a time: opening another lets the previous texts go.
 let kept = { doc: null, texts: [], chars: 0, pages: 0 };
@@ -67,3 +67,9 @@ export function forgetPageTexts() {
 
 /** Whether the text of every page of doc is kept (a search needs no engine at all). */
 export const allPagesKept = (doc) => kept.doc === doc && kept.pages === kept.texts.length;
+
+/** Lets the kept texts (and the copy) of any document but doc go: another document has been opened. */
+export function keepOnlyTextsOf(doc) {
+  dropTextCopyUnlessOf(doc);
+  if (kept.doc && kept.doc !== doc) kept = { doc: null, texts: [], chars: 0, pages: 0 };
+}

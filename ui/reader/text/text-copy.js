@@ -56,3 +56,8 @@ export function dropTextCopy() {
 
 /** Whether a copy is held now (it costs memory until dropped). */
 export const holdsTextCopy = () => copy !== null;
+
+/** Lets the copy go unless it is doc's (another document has been opened). */
+export function dropTextCopyUnlessOf(doc) {
+  if (copy && copy.doc !== doc) dropTextCopy();
+}
