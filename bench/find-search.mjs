@@ -56,7 +56,7 @@ async function documentPath() {
 // marked, and until the count is whole; with `turns`, turns pages forward meanwhile (each turn
 // once the last has ended) and answers their latencies, counting only those begun before the
 // count was whole. `search` false: the same turns, nothing searched.
-const ROUND = `async ({ start, word, front, turns, search, oneWorker }) => {
+const ROUND = `async ({ start, word, front, turns, search }) => {
   const { state } = await import('./reader/core/state.js');
   const { found } = await import('./reader/text/find-state.js');
   const { openFindBox, closeFindBox } = await import('./reader/text/find.js');
@@ -69,8 +69,6 @@ const ROUND = `async ({ start, word, front, turns, search, oneWorker }) => {
   const name = document.getElementById('docTitle').textContent;
   const bytes = await state.pdfDoc.getData();
   await openData(bytes, name, bytes.length);
-  // The same search without the copy in a worker of its own: the copy is refused as too large.
-  if (oneWorker) state.pdfDoc.getDownloadInfo = async () => ({ length: Infinity });
   await showPage(start);
   // The neighbours' prerender and the text layer settle first.
   await sleep(800);
@@ -146,7 +144,6 @@ try {
     const r = { load: load() };
     r.pdftotext = pdftotextMs(file);
     r.front = await run({ start: FRONT, word: 'beacon', front: FRONT, turns: 0, search: true });
-    r.frontOne = await run({ start: FRONT, word: 'beacon', front: FRONT, turns: 0, search: true, oneWorker: true });
     r.last = await run({ start: PAGES, word: 'anchorage', front: PAGES, turns: 0, search: true });
     // Turns from page 100 while a word found nowhere is searched (no match takes the view away).
     r.turnsSearching = await run({ start: 100, word: 'driftwood', front: null, turns: TURNS, search: true });
@@ -154,7 +151,7 @@ try {
     r.pdftotextAfter = pdftotextMs(file);
     rounds.push(r);
     console.error(`round ${round + 1}: load ${r.load}, pdftotext ${ms(r.pdftotext)} / ${ms(r.pdftotextAfter)}, whole count ${ms(r.front.complete)}, `
-      + `(one worker ${ms(r.frontOne.complete)}), front ${ms(r.front.shown)}, last ${ms(r.last.shown)}, turns ${r.turnsSearching.latencies.map(Math.round)} vs ${r.turnsAlone.latencies.map(Math.round)}`);
+      + `front ${ms(r.front.shown)}, last ${ms(r.last.shown)}, turns ${r.turnsSearching.latencies.map(Math.round)} vs ${r.turnsAlone.latencies.map(Math.round)}`);
   }
 } finally {
   await desk.stop();
@@ -169,7 +166,6 @@ console.log(`find in ${PAGES} pages, ${ROUNDS} rounds, medians; load average ${r
 console.log('| Measure | Reader | Reference (same run) | Ratio |');
 console.log('|---|---|---|---|');
 console.log(`| Whole count, from page ${FRONT} | ${ms(whole)} | pdftotext, whole file: ${ms(pdftotext)} | ${ratio(whole, pdftotext)} |`);
-console.log(`| Whole count, the reader's worker only | ${ms(med((r) => r.frontOne.complete))} | pdftotext, whole file: ${ms(pdftotext)} | ${ratio(med((r) => r.frontOne.complete), pdftotext)} |`);
 console.log(`| Match in front current and marked, from page ${FRONT} | ${ms(med((r) => r.front.shown))} | the whole count: ${ms(whole)} | ${ratio(med((r) => r.front.shown), whole)} |`);
 console.log(`| Match in front current and marked, from page ${PAGES} | ${ms(med((r) => r.last.shown))} | the whole count: ${ms(whole)} | ${ratio(med((r) => r.last.shown), whole)} |`);
 console.log(`| Turn latency during a search (${rounds.reduce((n, r) => n + r.turnsSearching.latencies.length, 0)} turns) | ${ms(turnSearching)} | without a search: ${ms(turnAlone)} | ${ratio(turnSearching, turnAlone)} |`);

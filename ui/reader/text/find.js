@@ -13,8 +13,7 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { searchDocument } from './search.js';
 import { searchQueryOf } from './normalize.js';
-import { pageSearchText, allPagesKept, keepOnlyTextsOf } from './page-texts.js';
-import { textCopyOf, COPY_MIN_PAGES } from './text-copy.js';
+import { pageSearchText, keepOnlyTextsOf } from './page-texts.js';
 import {
   found, resetFound, addPageMatches, nearestMatch, stepTarget, countText,
 } from './find-state.js';
@@ -24,10 +23,9 @@ import { refreshHighlights } from './text-layer.js';
 const TYPING_PAUSE_MS = 150;
 // The count and the progress line follow a running search at most this often.
 const PROGRESS_EVERY_MS = 100;
-// Questions kept in flight: few on the reader's worker, whose next page render waits behind
-// them; more on the copy's, which draws nothing.
+// Questions kept in flight on the reader's worker: enough that it never waits for the next, few
+// enough that a page render asked meanwhile does not wait long behind them.
 const MAIN_DEPTH = 3;
-const COPY_DEPTH = 8;
 // After a turn the reader's worker draws the neighbours the next turn will want: the search
 // leaves it to that for a while.
 const AFTER_TURN_MS = 500;
@@ -84,22 +82,12 @@ function turnGuard(settleMs) {
   };
 }
 
-/** The lanes a search of doc reads pages through: the reader's worker, and for a long document a copy's. */
+/**
+ * The lanes a search of doc reads pages through: the reader's own worker. (A second worker over
+ * a copy of the document was tried and measured slower on a loaded machine: bench/README.md.)
+ */
 function searchLanes(doc) {
-  const lanes = [{ textOf: (num) => pageSearchText(doc, num), depth: MAIN_DEPTH, paused: turnGuard(AFTER_TURN_MS) }];
-  if (!allPagesKept(doc) && doc.numPages >= COPY_MIN_PAGES) {
-    let source = null;
-    lanes.push({
-      ready: textCopyOf(doc).then((copy) => {
-        source = copy;
-        return Boolean(copy);
-      }),
-      textOf: (num) => pageSearchText(doc, num, source),
-      depth: COPY_DEPTH,
-      paused: turnGuard(0),
-    });
-  }
-  return lanes;
+  return [{ textOf: (num) => pageSearchText(doc, num), depth: MAIN_DEPTH, paused: turnGuard(AFTER_TURN_MS) }];
 }
 
 /** A page has been read: the nearest match becomes current once known, a step waiting for it is taken. */
