@@ -87,6 +87,39 @@ test('find: from page 1 to the first match on page 9, stepping on and back with 
   assert.deepEqual(pageProblems(page), []);
 });
 
+test('a long document: the match on the page in front is shown before the count is whole, Enter steps onward, the count ends whole', async () => {
+  const page = await session.newPage();
+  assert.equal(await openApp(page, session, `?file=${fixture('find-400.pdf')}`), 'done');
+  await page.evaluate(async () => {
+    const { showPage } = await import('/reader/view/render.js');
+    await showPage(200);
+    // The count as it reads when the first current mark appears.
+    window.__countAtMark = null;
+    new MutationObserver(() => {
+      if (window.__countAtMark === null && document.querySelector('#pageHost .highlight.selected')) {
+        window.__countAtMark = document.getElementById('findCount').textContent;
+      }
+    }).observe(document.getElementById('pageHost'), { childList: true, subtree: true });
+  });
+  await waitIndicator(page, '200 / 400');
+  await page.keyboard.press('Control+f');
+  await page.keyboard.type('lighthouse');
+  await page.waitForFunction(() => window.__countAtMark !== null);
+  assert.match(await page.evaluate(() => window.__countAtMark), /^1 \/ [12]\+$/);
+  assert.equal(await indicator(page), '200 / 400');
+  // Onward to page 399 once pages 201 to 398 are read, then round to page 200 again once every
+  // page is read (a loaded machine takes its time over 400 pages).
+  const long = { timeout: 120000 };
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('pageIndicator').textContent === '399 / 400', null, long);
+  await page.waitForFunction(() => document.querySelector('#pageHost .highlight.selected'));
+  await page.waitForFunction(() => document.getElementById('findCount').textContent === '2 / 2', null, long);
+  await page.keyboard.press('F3');
+  await waitIndicator(page, '200 / 400');
+  assert.equal(await count(page), '1 / 2');
+  assert.deepEqual(pageProblems(page), []);
+});
+
 test('a search started on a document that is then replaced never shows its results', async () => {
   const page = await reading();
   await page.keyboard.press('Control+f');

@@ -4,7 +4,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { searchTextOf, searchQueryOf, matchStarts, itemRanges } from '../../ui/reader/text/normalize.js';
-import { stepFrom, countText } from '../../ui/reader/text/find-state.js';
+import {
+  found, resetFound, addPageMatches, nearestMatch, matchesOnPage, stepFrom, stepTarget, countText,
+} from '../../ui/reader/text/find-state.js';
+import { searchOrder } from '../../ui/reader/text/search-order.js';
 import { searchDocument } from '../../ui/reader/text/search.js';
 import { linkTarget, linkBox, isOutwardUrl } from '../../ui/reader/text/link-target.js';
 import { wasDrag } from '../../ui/reader/input/click-guard.js';
@@ -31,6 +34,14 @@ test('page text folds case, white space, line-end hyphens, ligatures, split mark
   assert.equal(searchQueryOf(' \t '), '');
   assert.deepEqual(matchStarts('aaaa', 'aa'), [0, 2]);
   assert.deepEqual(matchStarts('abc', ''), []);
+  // Plain ASCII takes a shorter road to the same folding as the character walk (which the map needs).
+  const ascii = [
+    [{ str: '  Two  words-', hasEOL: true }, { str: 'joined -', hasEOL: true }, { str: '\tEND  ' }],
+    [{ str: '-', hasEOL: true }, { str: 'x--', hasEOL: true }, { str: 'y -\n- z' }],
+    [{ str: ' \n ' }], [],
+  ];
+  for (const line of ascii) assert.equal(searchTextOf(line).text, searchTextOf(line, { withMap: true }).text, JSON.stringify(line));
+  assert.equal(searchTextOf(ascii[0]).text, 'two wordsjoined end');
 });
 
 test('a match maps back onto the pieces of the items it came from', () => {
@@ -59,41 +70,107 @@ test('steps through matches wrap at both ends; the count reads as the box shows 
   assert.equal(countText(2, 17), '3 / 17');
   assert.equal(countText(-1, 17), '– / 17');
   assert.equal(countText(-1, 0), '');
+  assert.equal(countText(0, 12, false), '1 / 12+');
 });
 
-test('a search goes through every page in order, asks ahead, and stops when cancelled', async () => {
-  const pages = ['alpha', 'beta', 'alpha beta alpha', '', 'gamma'];
+test('a search reads from its start page to the end, then wraps; lanes share the pages; it stops when cancelled', async () => {
+  assert.deepEqual(searchOrder(4, 6), [4, 5, 6, 1, 2, 3]);
+  assert.deepEqual(searchOrder(1, 3), [1, 2, 3]);
+  assert.deepEqual(searchOrder(3, 3), [3, 1, 2]);
+
+  const pages = ['alpha', 'beta', 'alpha beta alpha', '', 'gamma', 'alpha'];
   const doc = { numPages: pages.length };
   const asked = [];
-  const textOf = async (d, num) => {
-    asked.push(num);
-    await new Promise((resolve) => setTimeout(resolve, 6 - num));
-    return pages[num - 1];
-  };
-  const hits = [];
+  // A fast lane and a slow one: pages come back out of order.
+  const lane = (wait, depth) => ({
+    depth,
+    textOf: async (num) => {
+      asked.push(num);
+      await new Promise((resolve) => setTimeout(resolve, wait));
+      return pages[num - 1];
+    },
+  });
+  const read = [];
   const progress = [];
   const whole = await searchDocument(doc, 'alpha', {
-    onPage: (num, starts) => hits.push([num, starts]),
+    from: 3,
+    lanes: [lane(1, 2), lane(15, 1)],
+    onPage: (num, starts) => read.push([num, starts]),
     onProgress: (done, total) => progress.push(`${done}/${total}`),
     cancelled: () => false,
-    textOf,
   });
   assert.equal(whole, true);
-  assert.deepEqual(hits, [[1, [0]], [3, [0, 11]]]);
-  assert.deepEqual(progress, ['1/5', '2/5', '3/5', '4/5', '5/5']);
-  // Pages are asked for ahead of the one read: the worker never idles.
-  assert.deepEqual(asked.slice(0, 5), [1, 2, 3, 4, 5]);
+  // Each page asked once, handed out in the order from page 3.
+  assert.deepEqual(asked, [3, 4, 5, 6, 1, 2]);
+  assert.deepEqual(read.map(([num]) => num).sort(), [1, 2, 3, 4, 5, 6]);
+  assert.deepEqual(read.filter(([, starts]) => starts.length).sort((x, y) => x[0] - y[0]), [[1, [0]], [3, [0, 11]], [6, [0]]]);
+  assert.equal(progress.at(-1), '6/6');
 
+  // A paused lane asks nothing; a lane whose copy never came leaves the pages to the other.
   let stop = false;
+  let paused = true;
   const seen = [];
-  const partial = await searchDocument(doc, 'a', {
+  const partial = searchDocument(doc, 'a', {
+    from: 5,
+    lanes: [{ ...lane(1, 1), paused: () => paused }, { ...lane(1, 4), ready: Promise.resolve(false) }],
     onPage: (num) => { seen.push(num); stop = true; },
-    onProgress: () => {},
     cancelled: () => stop,
-    textOf,
   });
-  assert.equal(partial, false);
-  assert.deepEqual(seen, [1]);
+  await new Promise((resolve) => setTimeout(resolve, 40));
+  assert.deepEqual(seen, []);
+  paused = false;
+  assert.equal(await partial, false);
+  assert.deepEqual(seen, [5]);
+});
+
+test('before the count is whole: the nearest match from the start page is current once nothing nearer is unread, steps go through what is known', () => {
+  const doc = { numPages: 10 };
+  resetFound(doc, 'word', 6);
+  // Page 9 comes back first: page 6 to 8 may still hold a nearer match.
+  addPageMatches(9, [4]);
+  assert.equal(nearestMatch(), -1);
+  addPageMatches(6, []);
+  addPageMatches(8, []);
+  assert.equal(nearestMatch(), -1);
+  addPageMatches(7, [1, 30]);
+  assert.equal(nearestMatch(), 0);
+  found.current = 0;
+  assert.equal(countText(found.current, found.matches.length, found.complete), '1 / 3+');
+  assert.deepEqual(matchesOnPage(7).map((m) => m.current), [true, false]);
+  // Forward through what is found: page 7's second match, then page 9 (page 8 is read).
+  assert.deepEqual(stepTarget(1), { index: 1, wrapped: false, sure: true });
+  found.current = 2;
+  // Past the last known match: pages 10 and 1 to 6 are not all read, so the step waits.
+  assert.equal(stepTarget(1).sure, false);
+  // A match found before the start page goes in front, keeping the current one.
+  addPageMatches(2, [0]);
+  assert.equal(found.current, 3);
+  assert.equal(found.matches[found.current].page, 9);
+  assert.equal(countText(found.current, found.matches.length, found.complete), '4 / 4+');
+  for (const num of [10, 1]) addPageMatches(num, []);
+  assert.deepEqual(stepTarget(1), { index: 0, wrapped: true, sure: true });
+  // Back from page 2 to page 9 wraps over pages 1 and 10, both read.
+  found.current = 0;
+  assert.deepEqual(stepTarget(-1), { index: 3, wrapped: true, sure: true });
+  // Back from page 7 to page 2: pages 3 to 5 are not read yet.
+  found.current = 1;
+  assert.equal(stepTarget(-1).sure, false);
+  for (const num of [3, 4, 5]) addPageMatches(num, []);
+  assert.deepEqual(stepTarget(-1), { index: 0, wrapped: false, sure: true });
+  assert.equal(found.coverage.whole, true);
+
+  // Only matches before the start page: the first of them, once the pages after it are read.
+  resetFound(doc, 'word', 8);
+  addPageMatches(3, [0]);
+  for (const num of [8, 9, 10, 1]) addPageMatches(num, []);
+  assert.equal(nearestMatch(), -1);
+  addPageMatches(2, []);
+  assert.equal(nearestMatch(), 0);
+  // One match alone: a step around comes back to it once every other page is read.
+  found.current = 0;
+  assert.equal(stepTarget(1).sure, false);
+  for (const num of [4, 5, 6, 7]) addPageMatches(num, []);
+  assert.deepEqual(stepTarget(1), { index: 0, wrapped: true, sure: true });
 });
 
 test('a link leads into the document, to a page action, to an outward address, or is refused', () => {

@@ -1,8 +1,9 @@
 // The find box: Ctrl+F (or F3) opens it, typing searches the whole document after a short pause,
 // Enter and F3 go to the next match and with Shift to the previous one, wrapping at the ends
-// with a word, and Escape closes it. The first match from the view on screen becomes current as
-// soon as it is found; the page of the current match is shown (its spread in the spread view,
-// the whole page when a zone was in force).
+// with a word, and Escape closes it. The search reads from the view on screen onward and then
+// wraps, so the nearest match becomes current as soon as its page is read, long before the
+// count is whole ("1 / 12+"); steps go through the matches found so far. The page of the
+// current match is shown (its spread in the spread view, the whole page when a zone was in force).
 
 import { state } from '../core/state.js';
 import { $ } from '../core/dom.js';
@@ -12,8 +13,9 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { searchDocument } from './search.js';
 import { searchQueryOf } from './normalize.js';
+import { pageSearchText, keepOnlyTextsOf } from './page-texts.js';
 import {
-  found, resetFound, addPageMatches, firstMatchFrom, stepFrom, countText,
+  found, resetFound, addPageMatches, nearestMatch, stepTarget, countText,
 } from './find-state.js';
 import { refreshHighlights } from './text-layer.js';
 
@@ -21,14 +23,20 @@ import { refreshHighlights } from './text-layer.js';
 const TYPING_PAUSE_MS = 150;
 // The count and the progress line follow a running search at most this often.
 const PROGRESS_EVERY_MS = 100;
+// Questions kept in flight on the reader's worker: enough that it never waits for the next, few
+// enough that a page render asked meanwhile does not wait long behind them.
+const MAIN_DEPTH = 3;
+// After a turn the reader's worker draws the neighbours the next turn will want: the search
+// leaves it to that for a while.
+const AFTER_TURN_MS = 500;
 
 let typingTimer = null;
 // The document the box was opened over.
 let openedFor = null;
 // Raised by every search started; an older one stops at its next page.
 let searchRun = 0;
-// A step asked past the last match while the search still ran: +1, -1, or 0 for none.
-let stepWhenComplete = 0;
+// A step asked past the matches known while the search still ran: +1, -1, or 0 for none.
+let pendingStep = 0;
 
 const box = () => $('findBox');
 const input = () => $('findInput');
@@ -39,7 +47,7 @@ function showCount() {
   const count = $('findCount');
   if (!count) return;
   const none = found.complete && found.query !== '' && found.matches.length === 0;
-  count.textContent = none ? t('findNone') : countText(found.current, found.matches.length);
+  count.textContent = none ? t('findNone') : countText(found.current, found.matches.length, found.complete);
   count.classList.toggle('none', none);
 }
 
@@ -62,9 +70,55 @@ function showCurrentMatch() {
 }
 
 /**
- * Searches the open document for what the field holds, from scratch. With keepView the view
- * stays where it is (a reloaded document): the first match from it becomes current without
- * being shown.
+ * A lane's pause: nothing new is asked while a turn animates or renders its target, nor for
+ * `settleMs` after it was last seen doing so.
+ */
+function turnGuard(settleMs) {
+  let busyAt = -Infinity;
+  return () => {
+    const now = performance.now();
+    if (state.animating) busyAt = now;
+    return now - busyAt < settleMs;
+  };
+}
+
+/**
+ * The lanes a search of doc reads pages through: the reader's own worker. (A second worker over
+ * a copy of the document was tried and measured slower on a loaded machine: bench/README.md.)
+ */
+function searchLanes(doc) {
+  return [{ textOf: (num) => pageSearchText(doc, num), depth: MAIN_DEPTH, paused: turnGuard(AFTER_TURN_MS) }];
+}
+
+/**
+ * A page has been read: the nearest match becomes current once known, a step waiting for it is
+ * taken. With `keepView` (a reloaded document) the current match is marked without being shown.
+ */
+function pageRead(num, starts, { keepView = false } = {}) {
+  addPageMatches(num, starts);
+  if (found.current < 0) {
+    const nearest = nearestMatch();
+    if (nearest >= 0) {
+      found.current = nearest;
+      if (keepView) {
+        showCount();
+        refreshHighlights();
+        return;
+      }
+      // Every match lies before the view the search started from: the first one, from the top.
+      if (found.matches[nearest].page < found.coverage.from) showToast(t('findFromStart'));
+      showCurrentMatch();
+      return;
+    }
+  }
+  if (pendingStep && takeStep(pendingStep)) return;
+  if (starts.length && visiblePages().includes(num)) refreshHighlights();
+}
+
+/**
+ * Searches the open document for what the field holds, from scratch, from the view on screen.
+ * With keepView the view stays where it is (a reloaded document): the first match from it
+ * becomes current without being shown.
  */
 function startSearch({ keepView = false } = {}) {
   clearTimeout(typingTimer);
@@ -72,31 +126,20 @@ function startSearch({ keepView = false } = {}) {
   const doc = state.pdfDoc;
   const query = searchQueryOf(input()?.value);
   const run = ++searchRun;
-  stepWhenComplete = 0;
-  resetFound(doc, query);
+  pendingStep = 0;
+  const from = visiblePages()[0] ?? state.currentPage;
+  resetFound(doc, query, from);
   refreshHighlights();
   showProgress(0, false);
   showCount();
   if (!doc || !query) return;
-  const from = visiblePages()[0] ?? state.currentPage;
   let shownAt = 0;
   showProgress(0, true);
   searchDocument(doc, query, {
+    from,
+    lanes: searchLanes(doc),
     cancelled: () => run !== searchRun || state.pdfDoc !== doc,
-    onPage: (num, starts) => {
-      addPageMatches(num, starts);
-      if (found.current < 0 && num >= from) {
-        found.current = firstMatchFrom(from);
-        if (keepView) {
-          showCount();
-          refreshHighlights();
-        } else {
-          showCurrentMatch();
-        }
-      } else if (visiblePages().includes(num)) {
-        refreshHighlights();
-      }
-    },
+    onPage: (num, starts) => pageRead(num, starts, { keepView }),
     onProgress: (done, total) => {
       const now = performance.now();
       if (now - shownAt < PROGRESS_EVERY_MS) return;
@@ -108,20 +151,8 @@ function startSearch({ keepView = false } = {}) {
     if (!whole) return;
     found.complete = true;
     showProgress(1, false);
-    const waitingStep = stepWhenComplete;
-    stepWhenComplete = 0;
-    if (waitingStep && found.current >= 0) {
-      findStep(waitingStep);
-      return;
-    }
-    // Every match lies before the view the search started from: the first one, from the top.
-    if (found.current < 0 && found.matches.length) {
-      found.current = 0;
-      if (!keepView) {
-        showToast(t('findFromStart'));
-        showCurrentMatch();
-      }
-    }
+    if (pendingStep) takeStep(pendingStep);
+    pendingStep = 0;
     showCount();
   }).catch((err) => {
     console.error('find failed', err);
@@ -157,8 +188,8 @@ export function closeFindBox() {
 
 /**
  * Next (+1) or previous (-1) match. With the box closed it opens it; before the results of the
- * text in the field exist it searches. A step past the last match found waits for the search
- * to finish before it wraps.
+ * text in the field exist it searches. A step that may pass pages the running search has not
+ * read yet is taken once they are.
  */
 export function findStep(dir) {
   if (!state.pdfDoc) return;
@@ -170,22 +201,34 @@ export function findStep(dir) {
     startSearch();
     return;
   }
-  const { index, wrapped } = stepFrom(found.current, dir, found.matches.length);
-  if (index < 0) return;
-  if (wrapped && !found.complete) {
-    // Past the last match found so far: the step is taken once the search knows every match.
-    stepWhenComplete = dir;
-    return;
+  takeStep(dir);
+}
+
+/**
+ * Goes `dir` from the current match through the matches found so far. A step that may pass
+ * pages not read yet is taken once they are (answers false meanwhile); before the nearest match
+ * is known, it comes by itself.
+ */
+function takeStep(dir) {
+  pendingStep = 0;
+  if (found.current < 0 && !found.complete) return false;
+  const { index, wrapped, sure } = stepTarget(dir);
+  if (index < 0) return false;
+  if (!sure) {
+    pendingStep = dir;
+    return false;
   }
   if (wrapped) showToast(t(dir > 0 ? 'findFromStart' : 'findFromEnd'));
   found.current = index;
   showCurrentMatch();
+  return true;
 }
 
-/** A view was shown: a box and results that belong to a document no longer open go. */
+/** A view was shown: a box, results and kept text that belong to a document no longer open go. */
 export function dropStaleResults() {
   if (isFindBoxOpen() && openedFor !== state.pdfDoc) closeFindBox();
   else if (found.doc && found.doc !== state.pdfDoc) resetFound();
+  keepOnlyTextsOf(state.pdfDoc);
 }
 
 /** The document the box is open over was reloaded as `to`: the box stays open over the new one. */

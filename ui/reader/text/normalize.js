@@ -24,6 +24,7 @@ export function searchTextOf(items, { withMap = false } = {}) {
     joined += item.str ?? '';
     if (item.hasEOL) joined += '\n';
   }
+  if (!withMap && PLAIN_ASCII.test(joined)) return { text: foldedAscii(joined) };
   let text = '';
   const starts = [];
   const ends = [];
@@ -78,6 +79,19 @@ export function searchTextOf(items, { withMap = false } = {}) {
   }
   if (!withMap) return { text };
   return { text, starts: Int32Array.from(starts), ends: Int32Array.from(ends), itemStarts };
+}
+
+// Printable ASCII and its white space: most pages of most documents, which fold without the
+// character-by-character walk below (a search's first pass folds millions of characters).
+const PLAIN_ASCII = /^[\t\n\v\f\r\x20-\x7e]*$/;
+
+/** `searchTextOf` for plain ASCII text: the same folding, by whole-string operations. */
+function foldedAscii(joined) {
+  const lead = joined.search(/\S/);
+  if (lead < 0) return '';
+  // A hyphen at a line's end joins the word, unless nothing came before it.
+  const body = joined.slice(lead, lead + 1) + joined.slice(lead + 1).replace(/-\n/g, '');
+  return body.toLowerCase().replace(/\s+/g, ' ').trimEnd();
 }
 
 /** A query folded as page text is; empty when it holds nothing to look for. */

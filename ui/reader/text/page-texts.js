@@ -16,6 +16,8 @@ function keptFor(doc) {
 /** A page's text content, asked the same way for the text layer and for find, so both see the same items. */
 export const pageTextContent = (page) => page.getTextContent();
 
+const foldedText = async (doc, num) => searchTextOf((await pageTextContent(await doc.getPage(num))).items).text;
+
 /** The folded text of page `num` of doc; an unreadable page reads as empty. */
 export async function pageSearchText(doc, num) {
   const slot = keptFor(doc);
@@ -23,7 +25,7 @@ export async function pageSearchText(doc, num) {
   if (have !== undefined) return have;
   let text = '';
   try {
-    ({ text } = searchTextOf((await pageTextContent(await doc.getPage(num))).items));
+    text = await foldedText(doc, num);
   } catch (err) {
     console.warn('page text failed', num, err);
   }
@@ -41,4 +43,9 @@ export const keptTextChars = (doc) => (kept.doc === doc ? kept.chars : 0);
 /** Lets the kept texts go (the document was closed). */
 export function forgetPageTexts() {
   kept = { doc: null, texts: [], chars: 0 };
+}
+
+/** Lets the kept texts of any document but doc go: another document has been opened. */
+export function keepOnlyTextsOf(doc) {
+  if (kept.doc && kept.doc !== doc) forgetPageTexts();
 }

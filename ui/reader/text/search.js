@@ -1,31 +1,53 @@
-// One search through a whole document: pages in order, their text asked of the engine a few pages
-// ahead so its worker never waits for the next question, matches reported page by page. The
-// caller's `cancelled` ends it between two pages, so a newer query or another document wins.
+// One search through a whole document, from the page on screen to the end and then from the
+// first page up to it. Its pages are read by one or more lanes (an engine worker each), every
+// lane keeping a few questions in flight so its worker never waits for the next one; a lane
+// whose `paused()` holds (a page turn under way on that worker) asks nothing new meanwhile.
+// Matches are reported page by page as pages come back, which may be out of order. The caller's
+// `cancelled` ends it at once, so a newer query or another document wins.
 
 import { matchStarts } from './normalize.js';
-import { pageSearchText } from './page-texts.js';
+import { pageAt } from './search-order.js';
 
-const PAGES_AHEAD = 16;
+// How often a paused lane looks again whether it may go on.
+const PAUSE_POLL_MS = 16;
+
+const pause = () => new Promise((resolve) => setTimeout(resolve, PAUSE_POLL_MS));
 
 /**
- * Searches doc for the folded `query`. Calls onPage(num, starts) for every page with matches
- * and onProgress(pagesDone, numPages) after every page. Answers true when it went through the
- * whole document, false when cancelled.
+ * Searches doc for the folded `query`, starting on page `from`. `lanes` are
+ * { textOf(num) → Promise<string>, depth, paused?() , ready? }: `ready` (a promise) holds the
+ * lane back until it resolves true. Calls onPage(num, starts) for every page read, with or
+ * without matches, and onProgress(pagesRead, numPages) after it. Answers true when it went
+ * through the whole document, false when cancelled.
  */
-export async function searchDocument(doc, query, { onPage, onProgress, cancelled, textOf = pageSearchText }) {
+export async function searchDocument(doc, query, { from = 1, lanes, onPage, onProgress = () => {}, cancelled }) {
   const total = doc.numPages;
-  const asked = new Map();
-  const ask = (num) => {
-    if (num <= total && !asked.has(num)) asked.set(num, textOf(doc, num));
-  };
-  for (let num = 1; num <= total; num += 1) {
-    for (let ahead = num; ahead < num + PAGES_AHEAD; ahead += 1) ask(ahead);
-    const text = await asked.get(num);
-    asked.delete(num);
-    if (cancelled()) return false;
-    const starts = matchStarts(text, query);
-    if (starts.length) onPage(num, starts);
-    onProgress(num, total);
+  let next = 0;
+  let read = 0;
+  const stopped = () => cancelled() || next >= total;
+
+  async function pump(lane) {
+    while (!stopped()) {
+      if (lane.paused?.()) {
+        await pause();
+        continue;
+      }
+      const num = pageAt(next, from, total);
+      next += 1;
+      const text = await lane.textOf(num);
+      if (cancelled()) return;
+      onPage(num, matchStarts(text, query));
+      read += 1;
+      onProgress(read, total);
+    }
   }
-  return true;
+
+  async function run(lane) {
+    if (lane.ready && !(await lane.ready)) return;
+    await Promise.all(Array.from({ length: lane.depth ?? 1 }, () => pump(lane)));
+  }
+
+  await Promise.all(lanes.map(run));
+  // Every page handed out has come back once every lane has stopped.
+  return !cancelled() && read === total;
 }
