@@ -14,6 +14,7 @@ import { execFileSync } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, openSync, readFileSync, renameSync, statSync, writeFileSync, writeSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { PDFDocument, PDFName, PDFString, StandardFonts, rgb } from 'pdf-lib';
 import { textDocument } from '../tests/fixtures/pdf-builders.mjs';
 import { writePaddedPdf } from '../tests/fixtures/padded-pdf.mjs';
 
@@ -165,6 +166,63 @@ export async function makeBenchDocuments({ log = console.log } = {}) {
     out.push({ name: doc.name, what: doc.what, path, bytes: statSync(path).size });
   }
   return out;
+}
+
+const WORDS = ('the reader page turn engine worker canvas layer text link figure chapter section table index '
+  + 'memory render cache window paper night spread zone outline bookmark find search folder file '
+  + 'system value state event process thread image font glyph stream object record entry').split(' ');
+
+/**
+ * A long manual like a real one: every page a header band, a heading, 40 lines of body text in
+ * two fonts and a footer; every third page a figure (its own copy of one of 16 JPEGs); every page
+ * a link to another page, every fifth a web link. Kept in bench/out/ while its recipe is unchanged.
+ */
+export async function ensureLongManual({ pages = 2415, log = console.log } = {}) {
+  mkdirSync(OUT, { recursive: true });
+  const path = join(OUT, `manual-${pages}.pdf`);
+  const recipe = createHash('sha256').update(ensureLongManual.toString()).update(String(pages)).digest('hex');
+  const stampFile = join(OUT, '.manual.json');
+  if (existsSync(path) && existsSync(stampFile) && JSON.parse(readFileSync(stampFile, 'utf8'))[pages] === recipe) return path;
+  log(`generating ${path}…`);
+  const rnd = random(7);
+  const figures = Array.from({ length: 16 }, (_, i) => scanJpeg({ width: 900, height: 560, seed: 101 + i, colour: true, quality: 80 }));
+  const doc = await PDFDocument.create({ updateMetadata: false });
+  const font = await doc.embedFont(StandardFonts.TimesRoman);
+  const sans = await doc.embedFont(StandardFonts.HelveticaBold);
+  const [width, height] = A4;
+  const annotations = [];
+  for (let n = 1; n <= pages; n++) {
+    const page = doc.addPage(A4);
+    page.drawRectangle({ x: 0, y: height - 36, width, height: 36, color: rgb(0.93, 0.89, 0.82) });
+    page.drawText(`Leafmere manual — chapter ${Math.ceil(n / 20)}`, { x: 48, y: height - 24, size: 11, font: sans });
+    page.drawText(`${Math.ceil(n / 20)}.${((n - 1) % 20) + 1} The ${WORDS[n % WORDS.length]} and its ${WORDS[(n * 7) % WORDS.length]}`,
+      { x: 48, y: height - 80, size: 18, font: sans, color: rgb(0.2, 0.2, 0.35) });
+    const figure = n % 3 === 0;
+    if (figure) {
+      const image = await doc.embedJpg(figures[n % figures.length]);
+      page.drawImage(image, { x: 72, y: height - 400, width: 450, height: 280 });
+    }
+    let y = figure ? height - 430 : height - 110;
+    while (y > 70) {
+      const words = Array.from({ length: 11 + Math.floor(rnd() * 4) }, () => WORDS[Math.floor(rnd() * WORDS.length)]);
+      page.drawText(words.join(' ') + '.', { x: 48, y, size: 10.5, font });
+      y -= 14;
+    }
+    page.drawText(`See page ${((n * 37) % pages) + 1}`, { x: 48, y: 40, size: 10, font, color: rgb(0.1, 0.25, 0.6) });
+    page.drawText(String(n), { x: width - 72, y: 40, size: 10, font });
+    annotations.push([page, n]);
+  }
+  for (const [page, n] of annotations) {
+    const link = (rect, action) => doc.context.register(doc.context.obj({ Type: 'Annot', Subtype: 'Link', Rect: rect, Border: [0, 0, 0], ...action }));
+    const annots = [link([46, 36, 140, 52], { Dest: [doc.getPage((n * 37) % pages).ref, PDFName.of('Fit')] })];
+    if (n % 5 === 0) annots.push(link([300, 36, 450, 52], { A: { S: 'URI', URI: PDFString.of(`https://example.org/manual/${n}`) } }));
+    page.node.set(PDFName.of('Annots'), doc.context.obj(annots));
+  }
+  writeFileSync(path + '.part', await doc.save());
+  renameSync(path + '.part', path);
+  const stamps = existsSync(stampFile) ? JSON.parse(readFileSync(stampFile, 'utf8')) : {};
+  writeFileSync(stampFile, JSON.stringify({ ...stamps, [pages]: recipe }, null, 2));
+  return path;
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

@@ -27,6 +27,17 @@ test('eight renders in a row evict the first; a hit before the eighth spares it'
   assert.deepEqual(keys(touched), [3, 4, 5, 6, 7, 1, 8]);
 });
 
+test('every key that leaves the cache is told, so its page can give back what the engine keeps; a replaced key is not', async () => {
+  const gone = [];
+  const state = freshState();
+  for (let p = 1; p <= 7; p += 1) cacheStore(state.renderCache, p, `c${p}`, 1, null, (key) => gone.push(key));
+  cacheStore(state.renderCache, 3, 'c3-again', 1, null, (key) => gone.push(key));
+  assert.deepEqual(gone, []);
+  cacheStore(state.renderCache, 's8', 'spread8', 1, null, (key) => gone.push(key));
+  await renderUnlessStale(state, 10, 1, async () => 'c10', (key) => gone.push(key));
+  assert.deepEqual(gone, [1, 2]);
+});
+
 test('lookup matches the key kind and the scale within 1e-6', () => {
   const { renderCache } = freshState();
   cacheStore(renderCache, 4, 'page4', 0.8675);

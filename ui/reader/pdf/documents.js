@@ -4,8 +4,33 @@
 // file would add to the worker's memory for the life of the page.
 
 import './stream-iterator.js';
-import { pdfjsLib, pdfWorker } from './engine.js';
+import { pdfjsLib, pdfWorker, renewWorker } from './engine.js';
 import { PDF_OPTIONS } from '../core/constants.js';
+
+// How long the worker must have had no document before it is renewed: a run of lazy
+// thumbnails, each a document of its own, renews it once, not once a thumbnail.
+const RENEW_AFTER_MS = 2000;
+
+// Loading tasks whose destruction has not ended: while one is left the worker stays.
+const live = new Set();
+let renewTimer = null;
+
+function renewWhenUnused() {
+  clearTimeout(renewTimer);
+  renewTimer = setTimeout(() => {
+    if (live.size === 0) renewWorker();
+  }, RENEW_AFTER_MS);
+}
+
+/** Destroys a parsed document (or a failed parse) through its loading task; the worker follows once none is left. */
+export async function destroyTask(task) {
+  try {
+    await task.destroy();
+  } finally {
+    live.delete(task);
+    if (live.size === 0) renewWhenUnused();
+  }
+}
 
 /**
  * Parses a document from bytes in memory, with the reader's engine options. The engine may
@@ -17,6 +42,7 @@ import { PDF_OPTIONS } from '../core/constants.js';
  */
 export async function parsePdf(bytes, { onPassword } = {}) {
   const task = pdfjsLib.getDocument({ ...PDF_OPTIONS, data: bytes, worker: pdfWorker() });
+  live.add(task);
   // The engine's promise need not settle once its task is destroyed mid-request: the cancel
   // ends the wait itself.
   let cancel;
@@ -25,7 +51,7 @@ export async function parsePdf(bytes, { onPassword } = {}) {
   try {
     return await Promise.race([task.promise, cancelled]);
   } catch (err) {
-    task.destroy().catch(() => {});
+    destroyTask(task).catch(() => {});
     throw err;
   }
 }
@@ -42,7 +68,7 @@ const retired = new WeakSet();
 
 function destroyQuietly(doc) {
   Promise.resolve()
-    .then(() => doc.loadingTask.destroy()) // PDF.js 6 destroys a document through its loading task
+    .then(() => destroyTask(doc.loadingTask)) // PDF.js 6 destroys a document through its loading task
     .catch((err) => console.warn('release document failed', err));
 }
 

@@ -19,4 +19,15 @@ export function pdfWorker() {
   return worker;
 }
 
+/**
+ * Ends the worker and starts a fresh one, for when no document uses it. A destroyed document's
+ * data (its bytes among them) stay in the worker's heap until the worker's own collector runs,
+ * which an idle worker seldom does: after a long read, going home left some 160 MiB there.
+ */
+export function renewWorker() {
+  worker?.destroy();
+  worker = null;
+  pdfWorker();
+}
+
 export { pdfjsLib };

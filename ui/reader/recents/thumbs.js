@@ -4,7 +4,7 @@
 import { invoke } from '../core/env.js';
 import { THUMB_JPEG_Q, THUMB_LAZY_MAX_BYTES } from '../core/constants.js';
 import { loadPdfBytes } from '../pdf/bytes.js';
-import { parsePdf } from '../pdf/documents.js';
+import { parsePdf, destroyTask } from '../pdf/documents.js';
 import { thumbSize } from './list.js';
 
 /**
@@ -47,6 +47,6 @@ export async function makeLazyThumb(path, knownSize, onSize = () => {}) {
   try {
     return { thumb: await captureThumbFromDoc(doc), size };
   } finally {
-    doc.loadingTask.destroy().catch((err) => console.warn('release thumb document failed', err));
+    destroyTask(doc.loadingTask).catch((err) => console.warn('release thumb document failed', err));
   }
 }

@@ -20,15 +20,17 @@ export function cacheLookup(cache, key, scale) {
 /**
  * Stores a render. Replacing a key keeps its place in the order (only a hit refreshes it); the
  * oldest entries go once the cache holds more than CACHE_LIMIT, and so do their bitmaps unless
- * the canvas is on screen or is `keep` (the whole page a zone will return to).
+ * the canvas is on screen or is `keep` (the whole page a zone will return to). `evicted(key)` is
+ * told of every key that went.
  */
-export function cacheStore(cache, key, canvas, scale, keep = null) {
+export function cacheStore(cache, key, canvas, scale, keep = null, evicted = null) {
   cache.set(key, { canvas, scale });
   while (cache.size > CACHE_LIMIT) {
     const oldest = cache.keys().next().value;
-    const evicted = cache.get(oldest).canvas;
+    const gone = cache.get(oldest).canvas;
     cache.delete(oldest);
-    if (evicted !== keep) releaseBitmap(evicted);
+    if (gone !== keep) releaseBitmap(gone);
+    evicted?.(oldest);
   }
 }
 
@@ -55,11 +57,11 @@ export function invalidateRenders(state) {
 /**
  * Runs `produce()` and caches its canvas under `key`, unless the generation moved on while it
  * ran: then the result belongs to a layout that no longer exists and is dropped (null), and so
- * is its failure.
+ * is its failure. `evicted` is cacheStore's.
  * @param {{renderSeq: number, renderCache: Map}} state
  * @param {() => Promise<any>} produce
  */
-export async function renderUnlessStale(state, key, scale, produce) {
+export async function renderUnlessStale(state, key, scale, produce, evicted = null) {
   const seq = state.renderSeq;
   let canvas;
   try {
@@ -71,6 +73,6 @@ export async function renderUnlessStale(state, key, scale, produce) {
     throw err;
   }
   if (state.renderSeq !== seq || !canvas) return null;
-  cacheStore(state.renderCache, key, canvas, scale, state.partZoomBaseCanvas);
+  cacheStore(state.renderCache, key, canvas, scale, state.partZoomBaseCanvas, evicted);
   return canvas;
 }

@@ -72,6 +72,20 @@ async function drawPage(doc, num, scale) {
   return canvas;
 }
 
+/**
+ * A page that left the cache gives back what the engine keeps for it after a render: its
+ * drawing operations and its decoded pictures, which PDF.js holds on the page object for the
+ * life of the document. Kept, a long read grew the web process by about 1.2 MiB a page turned.
+ * A page still rendering lets go when its render ends; drawing it again asks the worker anew.
+ */
+function releasePage(doc, key) {
+  if (typeof key !== 'number' || state.pdfDoc !== doc) return;
+  doc.getPage(key).then((page) => page.cleanup(), () => {});
+}
+
+/** What a store into the render cache tells of the keys that left it, for `doc`'s pages. */
+export const pageReleaser = (doc) => (key) => releasePage(doc, key);
+
 /** The canvas of page `num` at the present display scale; null when a newer layout overtook it. */
 export async function renderPage(num) {
   const doc = state.pdfDoc;
@@ -79,7 +93,7 @@ export async function renderPage(num) {
   const scale = displayScale();
   const cached = cacheLookup(state.renderCache, num, scale);
   if (cached) return cached;
-  return renderUnlessStale(state, num, scale, () => drawPage(doc, num, scale));
+  return renderUnlessStale(state, num, scale, () => drawPage(doc, num, scale), pageReleaser(doc));
 }
 
 const cssSize = (canvas) => ({
@@ -143,7 +157,7 @@ export async function renderView(p) {
     const right = await renderPage(s + 1);
     if (!right) return null;
     return composeSpread(left, right);
-  });
+  }, pageReleaser(doc));
 }
 
 /** Gives the page host the display size of `canvas`; nothing else sizes it. */

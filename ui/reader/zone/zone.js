@@ -11,7 +11,7 @@ import { emit } from '../core/events.js';
 import { t } from '../../i18n.js';
 import { cacheLookup, cacheStore } from '../view/render-cache.js';
 import { pixelRatio } from '../view/geometry.js';
-import { renderView } from '../view/render.js';
+import { renderView, pageReleaser } from '../view/render.js';
 import { renderOnPaper } from '../paper/drawing.js';
 import { spreadActive } from '../spread/spread.js';
 import {
@@ -86,7 +86,7 @@ export async function renderPartSection(num, zone) {
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = 'high';
     ctx.drawImage(scratch, 0, srcY - firstRow, scratch.width, bandHeight, 0, 0, out.width, out.height);
-    cacheStore(state.renderCache, key, out, geo.scale, state.partZoomBaseCanvas);
+    cacheStore(state.renderCache, key, out, geo.scale, state.partZoomBaseCanvas, pageReleaser(doc));
     return out;
   } finally {
     scratch.width = 0;
