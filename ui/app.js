@@ -23,6 +23,7 @@ import { attachFindBox, closeFindBox, dropStaleResults } from './reader/text/fin
 import { forgetPageTexts } from './reader/text/page-texts.js';
 import { attachTextSelection } from './reader/text/selection.js';
 import { prepareSlideShadow } from './reader/turn/slide-shadow.js';
+import { holdFirstPaint } from './reader/chrome/first-paint.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -54,6 +55,8 @@ function bindEvents() {
   on('language-changed', () => openJumpBox(false));
 }
 
+// Out of sight until boot has the language and paper in force (bounded).
+holdFirstPaint();
 bindElements();
 bindEvents();
 attachStoreFlushTriggers();

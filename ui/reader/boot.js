@@ -10,6 +10,8 @@ import { setupLangSelects } from './i18n/locale-select.js';
 import { setupLangRequest } from './i18n/lang-request-box.js';
 import { setupSupport } from './chrome/support.js';
 import { setupPaper } from './chrome/paper.js';
+import { paintInterface } from './chrome/first-paint.js';
+import { state } from './core/state.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {
@@ -19,7 +21,10 @@ async function takeLaunchDocuments() {
   } catch (err) {
     console.error('launch pdf failed', err);
   }
+  // With a document to open, the first picture is its first view, not the start screen.
+  if (state.pendingLaunchPaths.length === 0) paintInterface();
   await flushPendingLaunchPaths();
+  paintInterface();
 }
 
 async function runBootSteps() {
@@ -35,6 +40,7 @@ async function runBootSteps() {
   renderRecents();
   await showAppVersion();
   if (IS_HOSTED) await takeLaunchDocuments();
+  else paintInterface();
   await autoloadFromQuery();
 }
 
@@ -50,6 +56,7 @@ export async function start() {
     console.info('leafmere: boot done');
   } catch (err) {
     document.documentElement.dataset.boot = 'failed';
+    paintInterface();
     console.error('boot failed', err);
   }
 }
