@@ -7,6 +7,7 @@
 #include "shell/bridge.h"
 #include "shell/fast_bytes.h"
 #include "shell/first_picture_view.h"
+#include "shell/font_setup.h"
 #include "shell/navigation_policy.h"
 #include "shell/view_label.h"
 #include "shell/web_context.h"
@@ -40,6 +41,8 @@ GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config, PaintMode p
 
 MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   const WindowConfig& config = shell.config.window;
+  // Before the web process starts: it reads the font configuration once, when it begins.
+  give_font_aliases(website_data_.path());
   context_ = make_web_context(shell, website_data_.path());
   content_ = adopt_object(webkit_user_content_manager_new());
   const FirstPicture first_picture = install_first_picture(content_.get());
