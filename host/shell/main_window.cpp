@@ -7,6 +7,8 @@
 #include "shell/bridge.h"
 #include "shell/context_menu.h"
 #include "shell/fast_bytes.h"
+#include "shell/first_picture_view.h"
+#include "shell/font_setup.h"
 #include "shell/navigation_policy.h"
 #include "shell/view_label.h"
 #include "shell/web_context.h"
@@ -36,25 +38,15 @@ GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config, PaintMode p
   return settings;
 }
 
-// Until the interface first paints (a few hundred milliseconds, longer on a busy machine) the
-// window shows its own background: the interface's paper colour (--paper-bg), not the theme's
-// grey (or black under a dark theme), so the start is one calm picture.
-void paint_paper_until_loaded(GtkWindow* window, WebKitWebView* view) {
-  const GdkRGBA paper{0xf4 / 255.0, 0xec / 255.0, 0xd8 / 255.0, 1.0};
-  webkit_web_view_set_background_color(view, &paper);
-  GObjectPtr<GtkCssProvider> css = adopt_object(gtk_css_provider_new());
-  gtk_css_provider_load_from_data(css.get(), "window { background-color: #f4ecd8; }", -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
-                                 GTK_STYLE_PROVIDER(css.get()),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   const WindowConfig& config = shell.config.window;
+  // Before the web process starts: it reads the font configuration once, when it begins.
+  give_font_aliases(website_data_.path());
   context_ = make_web_context(shell, website_data_.path());
   content_ = adopt_object(webkit_user_content_manager_new());
+  const FirstPicture first_picture = install_first_picture(content_.get());
   install_bridge(content_.get(), *this);
 
   GObjectPtr<WebKitSettings> settings = make_settings(config, shell.paint_mode);
@@ -86,7 +78,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   GObjectPtr<GdkPixbuf> icon = make_window_icon();
   gtk_window_set_icon(window_, icon.get());
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-  paint_paper_until_loaded(window_, view_);
+  paint_paper_until_loaded(window_, view_, first_picture);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   close_.attach(window_, view_);
 

@@ -11,6 +11,8 @@ import { setupLangRequest } from './i18n/lang-request-box.js';
 import { setupSupport } from './chrome/support.js';
 import { setupPaper } from './paper/switch.js';
 import { setupPrint } from './chrome/print.js';
+import { paintInterface } from './chrome/first-paint.js';
+import { state } from './core/state.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {
@@ -20,7 +22,10 @@ async function takeLaunchDocuments() {
   } catch (err) {
     console.error('launch pdf failed', err);
   }
+  // With a document to open, the first picture is its first view, not the start screen.
+  if (state.pendingLaunchPaths.length === 0) paintInterface();
   await flushPendingLaunchPaths();
+  paintInterface();
 }
 
 async function runBootSteps() {
@@ -37,6 +42,7 @@ async function runBootSteps() {
   renderRecents();
   await showAppVersion();
   if (IS_HOSTED) await takeLaunchDocuments();
+  else paintInterface();
   await autoloadFromQuery();
 }
 
@@ -52,6 +58,7 @@ export async function start() {
     console.info('leafmere: boot done');
   } catch (err) {
     document.documentElement.dataset.boot = 'failed';
+    paintInterface();
     console.error('boot failed', err);
   }
 }
