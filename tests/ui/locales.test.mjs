@@ -17,7 +17,7 @@ const placeholders = (text) => [...new Set([...text.matchAll(/\{(\w+)\}/g)].map(
 const tags = (text) => [...text.matchAll(/<\/?[A-Za-z][^>]*>/g)].map((m) => m[0]);
 
 test('key sets: every table carries exactly the 147 keys of the English one, in its order', () => {
-  assert.equal(Object.keys(en).length, 147);
+  assert.equal(Object.keys(en).length, 150);
   for (const id of OTHERS) {
     const keys = Object.keys(tables[id]);
     assert.deepEqual(keys.filter((key) => !(key in en)), [], `${id}: keys English lacks`);

@@ -28,8 +28,9 @@ import { openFindBox, closeFindBox, findStep } from '../text/find.js';
 import { printDocument } from '../chrome/print.js';
 import { reloadDocument } from '../open/watch.js';
 import { submitPassword, cancelPassword, isPasswordBoxOpen } from '../open/password-box.js';
+import { historyBack, historyForward } from '../history/history.js';
 import {
-  pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
+  pageKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor, historyStepOfButton, blocksBrowserHistory,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
 } from './key-map.js';
 import { logicalYOf } from '../core/axes.js';
@@ -48,7 +49,7 @@ export const commands = {
   setFullscreen, toggleFullscreen, isBrowserNativeFullscreen,
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
   closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep, printDocument,
-  reloadDocument, submitPassword, cancelPassword,
+  reloadDocument, submitPassword, cancelPassword, historyBack, historyForward,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */
@@ -98,6 +99,7 @@ export function handleFullscreenHotkey(e) {
 }
 
 function handleShortcutKey(e) {
+  if (blocksBrowserHistory(e, keyContext(e))) e.preventDefault();
   const hit = shortcutFor(e, keyContext(e));
   if (!hit) return;
   if (hit.prevent) e.preventDefault();
@@ -203,6 +205,7 @@ const BUTTONS = [
   [['btnJump'], 'openJumpBox', true],
   [['btnZoomReset'], 'setZoom', 1],
   [['btnPrint'], 'printDocument'],
+  [['btnBack'], 'historyBack'],
   [['btnLangRequestSubmit'], 'sendLangRequest'],
   [['btnLangRequestClose'], 'closeLangRequestBox'],
   [['findPrev'], 'findStep', -1],
@@ -220,6 +223,18 @@ function wireButtons() {
   });
 }
 
+/**
+ * The pointer's back and forward buttons step through the jumps on release. While a document is
+ * open their press, release and auxclick defaults are cancelled, so a plain browser never leaves
+ * the reader for the page before it.
+ */
+function handleHistoryButton(e) {
+  const dir = historyStepOfButton(e.button);
+  if (dir === 0 || !state.pdfDoc) return;
+  e.preventDefault();
+  if (e.type === 'mouseup') run(dir < 0 ? 'historyBack' : 'historyForward');
+}
+
 /** Attaches every input listener; called once while the entry module loads. */
 export function attachInput() {
   window.addEventListener('keydown', handleReaderNavKey, true);
@@ -227,6 +242,7 @@ export function attachInput() {
   document.addEventListener('keydown', handleShortcutKey);
   window.addEventListener('wheel', handleWheel, { passive: false });
   document.addEventListener('mousemove', handlePointerMove);
+  for (const type of ['mousedown', 'mouseup', 'auxclick']) window.addEventListener(type, handleHistoryButton);
   els.stage?.addEventListener('mousedown', () => {
     if (state.pdfDoc) focusReader();
   });
