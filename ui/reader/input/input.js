@@ -4,7 +4,7 @@
 
 import { state } from '../core/state.js';
 import { els, $ } from '../core/dom.js';
-import { IS_HOSTED, host } from '../core/env.js';
+import { IS_HOSTED, host, listenHost } from '../core/env.js';
 import { showIndicator } from '../view/indicator.js';
 import { showToast } from '../core/toast.js';
 import { showPage, focusReader } from '../view/render.js';
@@ -235,6 +235,14 @@ function handleHistoryButton(e) {
   if (e.type === 'mouseup') run(dir < 0 ? 'historyBack' : 'historyForward');
 }
 
+/** Inside the host the window takes X buttons 8 and 9 and sends their step ("history-step"). */
+function listenHostHistoryButtons() {
+  listenHost('history-step', (event) => {
+    const dir = event?.payload;
+    if (dir === -1 || dir === 1) run(dir < 0 ? 'historyBack' : 'historyForward');
+  }).catch((err) => console.error('history-step listen failed', err));
+}
+
 /** Attaches every input listener; called once while the entry module loads. */
 export function attachInput() {
   window.addEventListener('keydown', handleReaderNavKey, true);
@@ -243,6 +251,7 @@ export function attachInput() {
   window.addEventListener('wheel', handleWheel, { passive: false });
   document.addEventListener('mousemove', handlePointerMove);
   for (const type of ['mousedown', 'mouseup', 'auxclick']) window.addEventListener(type, handleHistoryButton);
+  listenHostHistoryButtons();
   els.stage?.addEventListener('mousedown', () => {
     if (state.pdfDoc) focusReader();
   });

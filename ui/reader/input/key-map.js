@@ -172,8 +172,8 @@ export function blocksBrowserHistory(e, { docOpen }) {
 }
 
 /**
- * The pointer's back (button 3) and forward (button 4) buttons: -1, 1, or 0 for any other
- * button. WebKitGTK hands X buttons 8 and 9 to the page as these two.
+ * The pointer's back (button 3) and forward (button 4) buttons in a browser: -1, 1, or 0 for any
+ * other button. Inside the host the window takes X buttons 8 and 9 itself ("history-step").
  */
 export function historyStepOfButton(button) {
   if (button === 3) return -1;
