@@ -26,6 +26,9 @@ import { attachTextSelection } from './reader/text/selection.js';
 import { prepareSlideShadow } from './reader/turn/slide-shadow.js';
 import { rememberDocumentPath } from './reader/chrome/print.js';
 import {
+  followPosition, clampToReload, clearHistory, applyBackButton,
+} from './reader/history/history.js';
+import {
   attachDocumentWatch, watchOpened, followOpenDocument, unwatchDocument,
 } from './reader/open/watch.js';
 import { overviewViewShown, forgetOverview, refreshOverview } from './reader/overview/overview.js';
@@ -60,6 +63,13 @@ function bindEvents() {
   on('went-home', removeTextLayers);
   on('went-home', forgetPageTexts);
   on('went-home', forgetOverview);
+  // The history of jumps follows the reading position, each new version and the way home; the
+  // back button follows whichever document is on screen (an opening at the page already shown
+  // moves no position).
+  on('page-changed', followPosition);
+  on('document-reloaded', clampToReload);
+  on('went-home', clearHistory);
+  on('view-shown', applyBackButton);
   // The user chose another language: every text drawn from the reader's state again; with a
   // document open the jump box opens with its page count in the new language (the focus stays
   // where it was).

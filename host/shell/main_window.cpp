@@ -6,6 +6,7 @@
 #include "shell/app_scheme.h"
 #include "shell/bridge.h"
 #include "shell/context_menu.h"
+#include "shell/pointer_history.h"
 #include "shell/fast_bytes.h"
 #include "shell/first_picture_view.h"
 #include "shell/font_setup.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   attach_context_menu_filter(view_);
   answer_byte_requests(view_, shell);
   events_.attach(view_);
+  attach_pointer_history(view_, events_);
   if (config.file_drop) drops_.attach(view_, events_, shell.state.asset_scope);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);

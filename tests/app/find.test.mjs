@@ -1,6 +1,8 @@
 // Find, copy and links in the real window: Ctrl+F, a word and Enter turn WebKitGTK's page to the
 // match; text dragged over with the real pointer and copied with Ctrl+C reaches the desktop's
-// clipboard; a click on a web link hands its address to the desktop's browser.
+// clipboard; a click on a web link hands its address to the desktop's browser; after a link
+// followed inside the document, Alt+Left, Alt+Right and the pointer's back button (X button 8)
+// step through the jumps.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { basename, join } from 'node:path';
@@ -13,7 +15,7 @@ import { FIND_LAYOUT } from '../fixtures/text-builders.mjs';
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
 const FIND_LINKS = join(REPO, 'tests', 'fixtures', 'out', 'find-links.pdf');
 
-test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line copied with Ctrl+C is on the clipboard; a web link goes to the browser', async (t) => {
+test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line copied with Ctrl+C is on the clipboard; a web link goes to the browser; back and forward through the jumps', async (t) => {
   const desk = await startDesktop();
   t.after(() => desk.stop());
   const opened = registerUrlHandler(desk, ['https']);
@@ -71,4 +73,20 @@ test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line 
   await xdo('click', '1');
   await waitFor(() => opened().includes(url), { what: 'the browser given the link' });
   assert.equal((await shown())[0], '1 / 12');
+
+  // A link inside the document, then back and forward with the real keys and the pointer's back
+  // button; the page saved after each step.
+  const saved = () => desk.readDataJson()?.progress?.[key]?.page;
+  const inner = await app.evaluate(`const r = [...document.querySelectorAll('.pdf-link')]
+    .find((a) => !a.title.includes(':')).getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };`);
+  await xdo('mousemove', String(Math.round(origin.x + inner.x)), String(Math.round(origin.y + inner.y)));
+  await xdo('click', '1');
+  const steps = [['the link', 5], ['alt+Left', 1], ['alt+Right', 5], ['End', 12], ['button 8', 5]];
+  for (const [how, page] of steps) {
+    if (how === 'button 8') await xdo('click', '8');
+    else if (how !== 'the link') await desk.keyToWindow(win, how);
+    await waitFor(() => saved() === page, { what: `page ${page} saved after ${how}` });
+    await waitFor(async () => (await shown())[0] === `${page} / 12`, { what: `page ${page} shown after ${how}` });
+  }
 });

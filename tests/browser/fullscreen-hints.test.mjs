@@ -151,7 +151,7 @@ test('the cheat sheet swallows clicks and edge movement; Escape closes it; home 
   assert.equal(await page.textContent('.hint-overlay-title'), 'Shortcuts');
   assert.equal(await page.textContent('.hint-overlay-foot'),
     'Space hides the cheat sheet · move to screen edges for shortcuts (auto-hide after ~5s)');
-  assert.equal(await page.locator('.hint-overlay-list .hint-row').count(), 13);
+  assert.equal(await page.locator('.hint-overlay-list .hint-row').count(), 14);
   assert.equal(await page.textContent('#edgeHintLeft .edge-hint-extra > div:last-child kbd'), 'Space');
 
   await page.mouse.move(1095, 400);

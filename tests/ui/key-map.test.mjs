@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   readerNavFromKey, pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
+  blocksBrowserHistory, historyStepOfButton,
 } from '../../ui/reader/input/key-map.js';
 import { logicalYOf } from '../../ui/reader/core/axes.js';
 
@@ -100,6 +101,30 @@ test('F5 reloads the document inside the host; in a plain browser it stays the b
   assert.equal(act(hosted, { ctrlKey: true }), null);
   assert.equal(act(hosted, { shiftKey: true }), null);
   assert.equal(act({ docOpen: true, field: 'jumpInput', hosted: true }), null);
+});
+
+test('Alt+Left / Alt+Right step through the jumps with a document open, and keep the browser in the reader', () => {
+  const act = (k, mods, ctx = reading) => {
+    const hit = shortcutFor(key(k, mods), ctx);
+    return hit && [hit.action, hit.prevent];
+  };
+  const cases = [
+    ['ArrowLeft', { altKey: true }, reading, ['historyBack', true]],
+    ['ArrowRight', { altKey: true }, reading, ['historyForward', true]],
+    ['ArrowLeft', { altKey: true, ctrlKey: true }, reading, null],
+    ['ArrowLeft', { altKey: true, shiftKey: true }, reading, null],
+    ['ArrowLeft', { altKey: true }, startScreen, null],
+    ['ArrowLeft', { altKey: true }, { docOpen: true, field: 'findInput' }, null],
+  ];
+  for (const [k, mods, ctx, want] of cases) assert.deepEqual(act(k, mods, ctx), want, `${k} ${JSON.stringify(mods)}`);
+  // The page-key handler leaves them alone, so the arrows do not also turn the page.
+  assert.equal(pageKeyAction(key('ArrowLeft', { altKey: true }), reading), null);
+  // The browser's own back is cancelled wherever the focus is, only while a document is open.
+  assert.equal(blocksBrowserHistory(key('ArrowLeft', { altKey: true }), { docOpen: true, field: 'findInput' }), true);
+  assert.equal(blocksBrowserHistory(key('ArrowRight', { altKey: true }), reading), true);
+  assert.equal(blocksBrowserHistory(key('ArrowLeft', { altKey: true }), startScreen), false);
+  assert.equal(blocksBrowserHistory(key('ArrowLeft'), reading), false);
+  assert.deepEqual([0, 1, 2, 3, 4].map(historyStepOfButton), [0, 0, 0, -1, 1]);
 });
 
 test('with no document only the start-screen shortcuts reach actions; Space and Escape do nothing', () => {

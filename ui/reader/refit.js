@@ -35,7 +35,7 @@ export async function refit() {
   // A turn still rendering its target renders it again at this scale and shows it; the page
   // it leaves is not worth drawing again.
   if (turnAwaitsTarget()) return;
-  await showPage(state.currentPage);
+  await showPage(state.currentPage, { cause: 'refit' });
 }
 
 function schedule(ms, work) {

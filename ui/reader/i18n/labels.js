@@ -7,6 +7,7 @@ import { applySpreadLabel } from '../spread/spread.js';
 import { applyRotateLabel } from '../view/rotation.js';
 import { updateZoomLabel } from '../view/zoom.js';
 import { refreshMonitorButton } from '../chrome/displays.js';
+import { applyBackButton } from '../history/history.js';
 
 /**
  * Re-applies the static texts, then every label that depends on the reader's state, so that
@@ -19,6 +20,7 @@ export function refreshDynamicLabels() {
   applySpreadLabel();
   applyRotateLabel();
   updateZoomLabel();
+  applyBackButton();
   // Asks the shell about displays: started, not waited for; it never fails.
   refreshMonitorButton();
 }

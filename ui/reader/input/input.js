@@ -4,7 +4,7 @@
 
 import { state } from '../core/state.js';
 import { els, $ } from '../core/dom.js';
-import { IS_HOSTED, host } from '../core/env.js';
+import { IS_HOSTED, host, listenHost } from '../core/env.js';
 import { showIndicator } from '../view/indicator.js';
 import { showToast } from '../core/toast.js';
 import { showPage, focusReader } from '../view/render.js';
@@ -29,8 +29,10 @@ import { printDocument } from '../chrome/print.js';
 import { reloadDocument } from '../open/watch.js';
 import { submitPassword, cancelPassword, isPasswordBoxOpen } from '../open/password-box.js';
 import { toggleOverview, closeOverview, moveInOverview, isOverviewOpen } from '../overview/overview.js';
+import { historyBack, historyForward } from '../history/history.js';
 import {
-  pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
+  pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor, historyStepOfButton,
+  blocksBrowserHistory,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
 } from './key-map.js';
 import { logicalYOf } from '../core/axes.js';
@@ -50,6 +52,7 @@ export const commands = {
   moveToPrimaryMonitor, moveToSecondaryMonitor, toggleMonitor,
   closeLangRequestBox, sendLangRequest, openFindBox, closeFindBox, findStep, printDocument,
   reloadDocument, submitPassword, cancelPassword, toggleOverview, closeOverview, moveInOverview,
+  historyBack, historyForward,
 };
 
 /** Runs a command without waiting; its failure is logged under its name. */
@@ -114,6 +117,7 @@ export function handleFullscreenHotkey(e) {
 }
 
 function handleShortcutKey(e) {
+  if (blocksBrowserHistory(e, keyContext(e))) e.preventDefault();
   const hit = shortcutFor(e, keyContext(e));
   if (!hit) return;
   if (hit.prevent) e.preventDefault();
@@ -222,6 +226,7 @@ const BUTTONS = [
   [['btnOverview'], 'toggleOverview'],
   [['btnZoomReset'], 'setZoom', 1],
   [['btnPrint'], 'printDocument'],
+  [['btnBack'], 'historyBack'],
   [['btnLangRequestSubmit'], 'sendLangRequest'],
   [['btnLangRequestClose'], 'closeLangRequestBox'],
   [['findPrev'], 'findStep', -1],
@@ -239,6 +244,26 @@ function wireButtons() {
   });
 }
 
+/**
+ * The pointer's back and forward buttons step through the jumps on release. While a document is
+ * open their press, release and auxclick defaults are cancelled, so a plain browser never leaves
+ * the reader for the page before it.
+ */
+function handleHistoryButton(e) {
+  const dir = historyStepOfButton(e.button);
+  if (dir === 0 || !state.pdfDoc) return;
+  e.preventDefault();
+  if (e.type === 'mouseup') run(dir < 0 ? 'historyBack' : 'historyForward');
+}
+
+/** Inside the host the window takes X buttons 8 and 9 and sends their step ("history-step"). */
+function listenHostHistoryButtons() {
+  listenHost('history-step', (event) => {
+    const dir = event?.payload;
+    if (dir === -1 || dir === 1) run(dir < 0 ? 'historyBack' : 'historyForward');
+  }).catch((err) => console.error('history-step listen failed', err));
+}
+
 /** Attaches every input listener; called once while the entry module loads. */
 export function attachInput() {
   window.addEventListener('keydown', handleReaderNavKey, true);
@@ -246,6 +271,8 @@ export function attachInput() {
   document.addEventListener('keydown', handleShortcutKey);
   window.addEventListener('wheel', handleWheel, { passive: false });
   document.addEventListener('mousemove', handlePointerMove);
+  for (const type of ['mousedown', 'mouseup', 'auxclick']) window.addEventListener(type, handleHistoryButton);
+  listenHostHistoryButtons();
   els.stage?.addEventListener('mousedown', () => {
     if (state.pdfDoc) focusReader();
   });

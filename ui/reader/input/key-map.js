@@ -68,6 +68,7 @@ const NO_CTRL_ALT_META = (e) => !e.ctrlKey && !e.altKey && !e.metaKey;
 const NO_CTRL_ALT = (e) => !e.ctrlKey && !e.altKey;
 const NO_CTRL_ALT_SHIFT = (e) => !e.ctrlKey && !e.altKey && !e.shiftKey;
 const SHIFT_ONLY = (e) => e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey;
+const ALT_ONLY = (e) => e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey;
 
 /**
  * The shortcut rows outside the text fields, in the order they are tried. Letters
@@ -98,6 +99,10 @@ export const SHORTCUTS = [
   { key: ' ', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'toggleHintOverlay' },
   // In a plain browser F5 stays the browser's own reload.
   { key: 'F5', when: NO_CTRL_ALT_SHIFT, needsDoc: true, needsHost: true, action: 'reloadDocument' },
+  // Back and forward through the jumps: commands, the same in every rotation. With a document
+  // open they also keep a plain browser from leaving the reader (the row cancels the default).
+  { key: 'ArrowLeft', when: ALT_ONLY, needsDoc: true, action: 'historyBack' },
+  { key: 'ArrowRight', when: ALT_ONLY, needsDoc: true, action: 'historyForward' },
 ];
 
 // Keys typed into a text field: only these mean something there; every other key is the field's.
@@ -180,6 +185,24 @@ export function topbarRevealFor(ly, keepOpen) {
   if (ly < TOPBAR_REVEAL_Y) return true;
   if (ly > TOPBAR_HIDE_Y) return keepOpen ? null : false;
   return null;
+}
+
+/**
+ * Whether a key is the browser's own way back or forward (Alt+Left, Alt+Right) that must not
+ * leave the reader while a document is open, wherever the focus is (a text field included).
+ */
+export function blocksBrowserHistory(e, { docOpen }) {
+  return docOpen && ALT_ONLY(e) && (e.key === 'ArrowLeft' || e.key === 'ArrowRight');
+}
+
+/**
+ * The pointer's back (button 3) and forward (button 4) buttons in a browser: -1, 1, or 0 for any
+ * other button. Inside the host the window takes X buttons 8 and 9 itself ("history-step").
+ */
+export function historyStepOfButton(button) {
+  if (button === 3) return -1;
+  if (button === 4) return 1;
+  return 0;
 }
 
 /** Whether a point lies within a rectangle, edges included. */

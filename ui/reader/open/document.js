@@ -84,7 +84,7 @@ export async function restoreReader(before) {
   }
   try {
     await computeBaseScale();
-    await showPage(state.currentPage);
+    await showPage(state.currentPage, { cause: 'restore' });
   } catch (err) {
     console.error('restore previous document failed', err);
   }

@@ -184,7 +184,7 @@ async function openDocument(source, name, sizeBytes, opening = {}) {
 
     await computeBaseScale();
     // A newer opening switched the reader while this one was fitting: that one owns the view.
-    if (state.pdfDoc === doc) await showPage(state.currentPage);
+    if (state.pdfDoc === doc) await showPage(state.currentPage, { cause: 'open' });
     retireDocument(before.pdfDoc === state.pdfDoc ? null : before.pdfDoc);
     if (state.pdfDoc === doc) {
       enterReadingView();

@@ -65,7 +65,7 @@ async function showAgain(zone) {
     saveProgress();
     return;
   }
-  await showPage(state.currentPage);
+  await showPage(state.currentPage, { cause: 'reload' });
 }
 
 /**

@@ -59,7 +59,7 @@ export async function turnPage(dir) {
     pendingTurn = 0;
     // A re-fit that left the display to this turn still wants the page shown in its layout.
     if (isLatestView(request) && state.pdfDoc === doc && state.renderSeq !== seqAtStart) {
-      showPage(state.currentPage).catch((err) => console.error('page display failed', err));
+      showPage(state.currentPage, { cause: 'refit' }).catch((err) => console.error('page display failed', err));
     }
     return;
   }

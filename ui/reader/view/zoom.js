@@ -36,7 +36,7 @@ export async function setZoom(z) {
   setUserZoom(z);
   // The fit stays: the zoom applies on top of it. The display leaves any zone, and its toast.
   invalidateRenders(state);
-  await showPage(state.currentPage);
+  await showPage(state.currentPage, { cause: 'refit' });
 }
 
 /** The zoom button's text: "Zoom 100%" and so on. */
