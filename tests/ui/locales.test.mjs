@@ -16,8 +16,8 @@ const placeholders = (text) => [...new Set([...text.matchAll(/\{(\w+)\}/g)].map(
 // Whole tags with their attributes, in order: a translation moves words, not markup.
 const tags = (text) => [...text.matchAll(/<\/?[A-Za-z][^>]*>/g)].map((m) => m[0]);
 
-test('key sets: every table carries exactly the 133 keys of the English one, in its order', () => {
-  assert.equal(Object.keys(en).length, 133);
+test('key sets: every table carries exactly the 136 keys of the English one, in its order', () => {
+  assert.equal(Object.keys(en).length, 136);
   for (const id of OTHERS) {
     const keys = Object.keys(tables[id]);
     assert.deepEqual(keys.filter((key) => !(key in en)), [], `${id}: keys English lacks`);
