@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/gobject_ptr.h"
 
@@ -23,8 +24,9 @@ class PendingReply {
   ~PendingReply();
 
   void resolve(const nlohmann::json& value);
-  // Resolves with a value given as JSON text, sent without being parsed or built again.
-  void resolve_json_text(std::string value_text);
+  // Resolves with the bytes as one ArrayBuffer, handed to the engine without a copy; bridge.js
+  // takes a reply that is not text as a success.
+  void resolve_bytes(std::vector<std::uint8_t> bytes);
   void reject(std::string_view message);
 
  private:
