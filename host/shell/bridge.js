@@ -23,6 +23,8 @@
     }
     return Promise.resolve(sent).then(
       (reply) => {
+        // Bytes come as they are (an ArrayBuffer); every other answer is JSON text.
+        if (reply instanceof ArrayBuffer) return reply;
         const answer = JSON.parse(reply);
         if (answer.ok) return answer.value;
         throw answer.error;
@@ -199,6 +201,8 @@
 
   function invoke(command, args = {}) {
     if (command === 'read_pdf_chunk') return readChunk(args);
+    // The host sends the file as bytes; the command answers the array of byte values.
+    if (command === 'read_pdf_bytes') return call('invoke', { command, args }).then((b) => Array.from(new Uint8Array(b)));
     return call('invoke', { command, args });
   }
 
@@ -238,7 +242,8 @@
     return true;
   }
 
-  // Functions the page wants finished before its window closes (the store's flush).
+  // Functions the page wants finished before its window closes (the store's flush). One may
+  // answer a text for the user, shown by the host once the window has gone.
   const beforeClose = new Set();
 
   function onBeforeClose(fn) {
@@ -247,12 +252,16 @@
     return () => beforeClose.delete(fn);
   }
 
+  // Answers true, or the first text a function answered: what the host tells the user as the
+  // window goes (changes that could not be saved).
   async function runBeforeClose() {
     const results = await Promise.allSettled([...beforeClose].map((fn) => fn()));
+    let notice = null;
     for (const r of results) {
       if (r.status === 'rejected') console.error('before close failed', r.reason);
+      else if (typeof r.value === 'string' && r.value !== '' && notice === null) notice = r.value;
     }
-    return true;
+    return notice ?? true;
   }
 
   const host = {
