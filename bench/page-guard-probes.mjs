@@ -226,15 +226,21 @@ async function dataProbes() {
   }
 }
 
-/** A 5,000-level outline: each entry the only child of the one before. */
+/** A 5,000-level outline: each entry the only child of the one before (written without recursion). */
 async function writeDeepOutline(path, depth) {
-  const { PDFDocument } = await import('pdf-lib');
-  const { addOutline } = await import('../tests/fixtures/pdf-builders.mjs');
+  const { PDFDocument, PDFHexString, PDFName } = await import('pdf-lib');
   const doc = await PDFDocument.create();
-  doc.addPage([300, 300]);
-  let tree = null;
-  for (let level = depth; level >= 1; level -= 1) tree = { title: `Level ${level}`, page: 1, children: tree ? [tree] : [] };
-  addOutline(doc, [tree]);
+  const page = doc.addPage([300, 300]);
+  const ctx = doc.context;
+  const root = ctx.nextRef();
+  const refs = Array.from({ length: depth }, () => ctx.nextRef());
+  refs.forEach((ref, i) => {
+    const dict = { Title: PDFHexString.fromText(`Level ${i + 1}`), Parent: i === 0 ? root : refs[i - 1], Dest: [page.ref, 'XYZ', null, null, null] };
+    if (i + 1 < depth) Object.assign(dict, { First: refs[i + 1], Last: refs[i + 1], Count: depth - i - 1 });
+    ctx.assign(ref, ctx.obj(dict));
+  });
+  ctx.assign(root, ctx.obj({ Type: 'Outlines', First: refs[0], Last: refs[0], Count: depth }));
+  doc.catalog.set(PDFName.of('Outlines'), root);
   writeFileSync(path, await doc.save());
 }
 

@@ -37,7 +37,7 @@ void invoke(MainWindow& window, const BridgeCall& call, PendingReply reply) {
   auto answer = run_command(window.shell().handlers, call);
   if (!answer) return reply.reject(answer.error());
   if (auto* value = std::get_if<json>(&*answer)) return reply.resolve(*value);
-  reply.resolve_bytes(std::move(std::get<std::vector<std::uint8_t>>(*answer)));
+  reply.resolve_bytes(std::get<std::vector<std::uint8_t>>(*answer));
 }
 
 template <std::string_view Identity::*Field>

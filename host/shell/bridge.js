@@ -14,6 +14,14 @@
 
   const errorText = (e) => (e instanceof Error ? e.message : String(e));
 
+  function fromBase64(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text).buffer;
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+    return bytes.buffer;
+  }
+
   function call(op, args = {}) {
     let sent;
     try {
@@ -23,9 +31,9 @@
     }
     return Promise.resolve(sent).then(
       (reply) => {
-        // Bytes come as they are (an ArrayBuffer); every other answer is JSON text.
-        if (reply instanceof ArrayBuffer) return reply;
         const answer = JSON.parse(reply);
+        // Bytes come as base64 and go to the caller as an ArrayBuffer.
+        if (answer.ok && typeof answer.base64 === 'string') return fromBase64(answer.base64);
         if (answer.ok) return answer.value;
         throw answer.error;
       },
@@ -201,7 +209,8 @@
 
   function invoke(command, args = {}) {
     if (command === 'read_pdf_chunk') return readChunk(args);
-    // The host sends the file as bytes; the command answers the array of byte values.
+    // The host sends the file as bytes (an ArrayBuffer here); the command answers the array of
+    // byte values.
     if (command === 'read_pdf_bytes') return call('invoke', { command, args }).then((b) => Array.from(new Uint8Array(b)));
     return call('invoke', { command, args });
   }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/answer_turns.h"
+#include "app/json_text.h"
 #include "commands/asset_scope.h"
 #include "commands/pdf_files.h"
 #include "shell/view_budget.h"
@@ -32,6 +33,7 @@ struct Job {
   PendingReply reply;
   AnswerLeases leases;
   std::optional<Result<CommandAnswer>> answer;
+  std::string answer_text;  // the reply for bytes, made on the worker thread
   GWeakRef view_ref;
 };
 
@@ -39,6 +41,13 @@ void build_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto& job = *static_cast<Job*>(data);
   // The handlers only read files and the asset scope, which locks itself.
   job.answer.emplace(run_command(job.handlers, job.call));
+  // The reply's text is made here too, so the main loop only hands it over.
+  if (*job.answer) {
+    if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&**job.answer)) {
+      job.answer_text = bytes_answer_text(*bytes);
+      *bytes = std::vector<std::uint8_t>();
+    }
+  }
   g_task_return_boolean(task, TRUE);
 }
 
@@ -50,8 +59,9 @@ void on_built(GObject*, GAsyncResult* result, gpointer) {
   auto& answer = *job.answer;
   if (!answer) {
     job.reply.reject(answer.error());
-  } else if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&*answer)) {
-    job.reply.resolve_bytes(std::move(*bytes));
+  } else if (std::holds_alternative<std::vector<std::uint8_t>>(*answer)) {
+    job.reply.send_answer_text(job.answer_text);
+    job.answer_text = std::string();
   } else {
     job.reply.resolve(std::get<nlohmann::json>(*answer));
   }

@@ -20,17 +20,8 @@ void PendingReply::resolve(const nlohmann::json& value) {
   send({{"ok", true}, {"value", value}});
 }
 
-void PendingReply::resolve_bytes(std::vector<std::uint8_t> bytes) {
-  if (reply_ == nullptr) return;
-  // The engine keeps the buffer until it collects the value; the bytes go with it.
-  auto* held = new std::vector<std::uint8_t>(std::move(bytes));
-  if (held->empty()) held->reserve(1);  // an empty buffer still needs an address
-  GObjectPtr<JSCValue> value = adopt_object(jsc_value_new_array_buffer(
-      context_.get(), held->data(), held->size(),
-      [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, held));
-  webkit_script_message_reply_return_value(reply_, value.get());
-  webkit_script_message_reply_unref(reply_);
-  reply_ = nullptr;
+void PendingReply::resolve_bytes(std::span<const std::uint8_t> bytes) {
+  send_text(bytes_answer_text(bytes));
 }
 
 void PendingReply::reject(std::string_view message) {

@@ -7,7 +7,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include <cstdint>
+#include <span>
 
 #include "shell/gobject_ptr.h"
 
@@ -24,9 +25,11 @@ class PendingReply {
   ~PendingReply();
 
   void resolve(const nlohmann::json& value);
-  // Resolves with the bytes as one ArrayBuffer, handed to the engine without a copy; bridge.js
-  // takes a reply that is not text as a success.
-  void resolve_bytes(std::vector<std::uint8_t> bytes);
+  // Resolves with bytes (bytes_answer_text, app/json_text.h), which bridge.js hands the page as
+  // an ArrayBuffer.
+  void resolve_bytes(std::span<const std::uint8_t> bytes);
+  // Sends an answer text already made (off the main loop, say) as it stands.
+  void send_answer_text(const std::string& answer_text) { send_text(answer_text); }
   void reject(std::string_view message);
 
  private:
