@@ -244,6 +244,34 @@ async function writeDeepOutline(path, depth) {
   writeFileSync(path, await doc.save());
 }
 
+/**
+ * Watches the host's main loop from outside while `work` runs: a D-Bus call that GApplication
+ * answers on the main loop (org.gtk.Actions.List) every 100 ms; answers the slowest, in ms.
+ */
+async function slowestMainLoopAnswer(desk, work) {
+  const { execFile } = await import('node:child_process');
+  const ask = () => new Promise((resolve) => {
+    const t = Date.now();
+    execFile('gdbus', ['call', '--session', '--dest', 'com.tovaro.app', '--object-path', '/com/tovaro/app', '--method', 'org.gtk.Actions.List'],
+      { env: desk.env, timeout: 120000 }, () => resolve(Date.now() - t));
+  });
+  let done = false;
+  let slowest = 0;
+  let calm = Infinity;
+  const watcher = (async () => {
+    while (!done) {
+      const ms = await ask();
+      slowest = Math.max(slowest, ms);
+      await sleep(100);
+    }
+  })();
+  for (let i = 0; i < 5; i += 1) calm = Math.min(calm, await ask());
+  const result = await work();
+  done = true;
+  await watcher;
+  return { result, slowest, calm };
+}
+
 const runFolders = (runtime) => readdirSync(runtime).filter((n) => /^leafmere-webview-/.test(n)).length;
 
 /**
@@ -307,31 +335,18 @@ async function savesAndRoutesProbes() {
       row(`one bridge message of ${size} MB: refused in / host peak (from RSS) / answer`, `${big.ms} ms / ${mb(status(pid, 'VmHWM'))} (from ${mb(base)}) / ${big.answer}`);
     }
 
-    // Eight concurrent read_pdf_bytes of 32 MiB, with a bridge round trip every 20 ms meanwhile.
+    // Eight concurrent read_pdf_bytes of 32 MiB, the host's main loop watched from outside.
     const pdf32 = join(desk.root, 'thirty-two.pdf');
     writePaddedPdf(pdf32, 32 * 1024 * 1024);
     resetPeak(pid);
     const base32 = status(pid, 'VmRSS');
-    const eight = await app.evaluate(`
-      let done = false;
-      let worst = 0;
-      const probe = (async () => {
-        while (!done) {
-          const t = performance.now();
-          await __LEAFMERE__.app.getVersion();
-          worst = Math.max(worst, performance.now() - t);
-          await new Promise((r) => setTimeout(r, 20));
-        }
-      })();
+    const eight = await slowestMainLoopAnswer(desk, () => app.evaluate(`
       const t0 = performance.now();
       const answers = await Promise.all(Array.from({ length: 8 }, () => __LEAFMERE__.invoke('read_pdf_bytes', { path: ${JSON.stringify(pdf32)} }).then((v) => v.length, String)));
-      const ms = Math.round(performance.now() - t0);
-      done = true;
-      await probe;
-      return { ms, worst: Math.round(worst), answers: [...new Set(answers)] };
-    `, { timeout: 600000 });
-    row('8 concurrent read_pdf_bytes of 32 MiB: host peak (from RSS) / all answered in / slowest bridge round trip meanwhile / answers',
-      `${mb(status(pid, 'VmHWM'))} (from ${mb(base32)}) / ${eight.ms} ms / ${eight.worst} ms / ${JSON.stringify(eight.answers)}`);
+      return { ms: Math.round(performance.now() - t0), answers: [...new Set(answers)] };
+    `, { timeout: 900000 }));
+    row('8 concurrent read_pdf_bytes of 32 MiB: host peak (from RSS) / all answered in / slowest main-loop answer meanwhile (calm) / answers',
+      `${mb(status(pid, 'VmHWM'))} (from ${mb(base32)}) / ${eight.result.ms} ms / ${eight.slowest} ms (${eight.calm} ms) / ${JSON.stringify(eight.result.answers)}`);
 
     // The opener called by script every 1.05 s for 30 s, nobody at the keys.
     let before = opened().length;
@@ -375,6 +390,33 @@ async function savesAndRoutesProbes() {
   await fullDiskProbe();
 }
 
+/** The row of eight concurrent read_pdf_bytes alone (--whole-file-reads). */
+async function wholeFileReadsProbe() {
+  const desk = await startDesktop();
+  try {
+    const app = launchDriven(desk);
+    await app.waitForConsole(BOOT_DONE);
+    const pid = app.child.pid;
+    const pdf32 = join(desk.root, 'thirty-two.pdf');
+    writePaddedPdf(pdf32, 32 * 1024 * 1024);
+    for (const count of [1, 8]) {
+      resetPeak(pid);
+      const base = status(pid, 'VmRSS');
+      const run = await slowestMainLoopAnswer(desk, () => app.evaluate(`
+        const t0 = performance.now();
+        const answers = await Promise.all(Array.from({ length: ${count} }, () => __LEAFMERE__.invoke('read_pdf_bytes', { path: ${JSON.stringify(pdf32)} }).then((v) => v.length, String)));
+        return { ms: Math.round(performance.now() - t0), answers: [...new Set(answers)] };
+      `, { timeout: 900000 }));
+      row(`${count} concurrent read_pdf_bytes of 32 MiB: host peak (from RSS) / all answered in / slowest main-loop answer meanwhile (calm) / answers`,
+        `${mb(status(pid, 'VmHWM'))} (from ${mb(base)}) / ${run.result.ms} ms / ${run.slowest} ms (${run.calm} ms) / ${JSON.stringify(run.result.answers)}`);
+    }
+    await desk.closeWindow();
+    await app.waitForExit().catch(() => {});
+  } finally {
+    await desk.stop();
+  }
+}
+
 /** The data folder on a full file system (a 1 MiB tmpfs): what the user is told and what stays. */
 async function fullDiskProbe() {
   const desk = await startDesktop();
@@ -399,11 +441,11 @@ async function fullDiskProbe() {
     row('data folder full: failed saves / toasts shown / data.json unchanged',
       `${failed} / ${toasts.map((m) => '"' + m + '"').join(', ')} / ${desk.readDataText() === before ? 'yes' : 'no'}`);
     rmSync(filler);
-    await desk.key('Right');
+    await desk.key('Left');
     await sleep(1500);
     const after = desk.readDataJson();
     const marks = Object.values(after.progress).map((p) => p.bookmarks ?? []).flat();
-    row('space back, next page turn: last toast / bookmarks in data.json', `"${(await app.evaluate('return window.toasts;')).at(-1)}" / ${JSON.stringify(marks)}`);
+    row('space back, one page back: last toast / bookmarks in data.json', `"${(await app.evaluate('return window.toasts;')).at(-1)}" / ${JSON.stringify(marks)}`);
     fill();
     await desk.key('b');
     await sleep(1000);
@@ -420,7 +462,9 @@ async function fullDiskProbe() {
   }
 }
 
-if (process.argv.includes('--saves-and-routes')) {
+if (process.argv.includes('--whole-file-reads')) {
+  await wholeFileReadsProbe();
+} else if (process.argv.includes('--saves-and-routes')) {
   await savesAndRoutesProbes();
 } else {
   await pageProbes();
