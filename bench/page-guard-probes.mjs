@@ -462,7 +462,9 @@ async function fullDiskProbe() {
   }
 }
 
-if (process.argv.includes('--whole-file-reads')) {
+if (process.argv.includes('--full-disk')) {
+  await fullDiskProbe();
+} else if (process.argv.includes('--whole-file-reads')) {
   await wholeFileReadsProbe();
 } else if (process.argv.includes('--saves-and-routes')) {
   await savesAndRoutesProbes();
