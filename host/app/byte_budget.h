@@ -37,7 +37,8 @@ class ByteBudget {
 
   using Start = std::function<void(Lease)>;
 
-  // `limit` bytes in flight; at most `max_waiting` requests queued behind them.
+  // `limit` bytes in flight; at most `max_waiting` requests queued behind them. A copy is
+  // another handle on the same budget.
   ByteBudget(std::uint64_t limit, std::size_t max_waiting);
 
   // Runs `start` with a lease on `bytes`, at once when they fit (a request larger than the

@@ -15,14 +15,9 @@
 
 namespace leafmere {
 
-// JSON text already written (read_pdf_bytes): sent as it stands. A value built from a large
-// answer would take many times its size in memory.
-struct JsonText {
-  std::string text;
-};
-
-// A JSON value, raw bytes (read_pdf_chunk), which the transport sends as they are, or JSON text.
-using CommandAnswer = std::variant<nlohmann::json, std::vector<std::uint8_t>, JsonText>;
+// A JSON value, or raw bytes (read_pdf_chunk, read_pdf_bytes), which the transport sends as
+// they are.
+using CommandAnswer = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
 using CommandHandler = std::function<Result<CommandAnswer>(const nlohmann::json& args)>;
 using CommandHandlers = std::map<std::string, CommandHandler, std::less<>>;
 

@@ -39,9 +39,9 @@ CommandHandlers make_command_handlers(AppState& state) {
     return as_json(pdf_file_size(file_arg(args)));
   };
   handlers["read_pdf_bytes"] = [file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
-    auto text = read_pdf_bytes(file_arg(args));
-    if (!text) return error(text.error());
-    return CommandAnswer(JsonText{std::move(*text)});
+    auto bytes = read_pdf_bytes(file_arg(args));
+    if (!bytes) return error(bytes.error());
+    return CommandAnswer(std::move(*bytes));
   };
   handlers["read_pdf_chunk"] = [file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
     auto bytes = read_pdf_chunk(file_arg(args),

@@ -31,11 +31,13 @@ std::string AssetScope::file_for(const std::string& text) const {
   return find_path_by_lossy_text(text).value_or(text);
 }
 
+bool AssetScope::covers(const std::filesystem::path& path) const {
+  std::lock_guard lock(mutex_);
+  return patterns_.contains(kEverything) || patterns_.contains(path.native());
+}
+
 bool AssetScope::permits(const std::filesystem::path& path) const {
-  {
-    std::lock_guard lock(mutex_);
-    if (!patterns_.contains(kEverything) && !patterns_.contains(path.native())) return false;
-  }
+  if (!covers(path)) return false;
   // The file test touches the disk, so it runs outside the lock. is_pdf_file requires an
   // existing regular file before it looks at the name or the bytes.
   return is_pdf_file(path);

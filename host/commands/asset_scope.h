@@ -35,8 +35,11 @@ class AssetScope {
   // it (files dropped on the window); `allow` does this too.
   void remember_names(const std::vector<std::string>& paths);
 
-  // True when the path is covered by "**" or was allowed exactly, and is an existing regular
-  // file (links followed) that passes is_pdf_file.
+  // True when the path is covered by "**" or was allowed exactly. Whether the file is a PDF is
+  // for the opening to tell (open_asset, through open_pdf_document).
+  bool covers(const std::filesystem::path& path) const;
+
+  // covers, and an existing regular file (links followed) that passes is_pdf_file.
   bool permits(const std::filesystem::path& path) const;
 
   // The file-system path that `text`, a path as the page holds it, stands for: the path it

@@ -252,8 +252,10 @@ Status save_data(const std::string& content) {
   auto path = data_file();
   if (!path) return error(path.error());
   // The page only writes its store as JSON (or nothing); other text would replace the reading
-  // history with something the page cannot load.
-  if (!is_usable_content(content)) return error(kNotJson);
+  // history with something the page cannot load. White space alone is neither: "   " would
+  // wipe the history as surely as any other text that is not JSON.
+  const bool blank = !content.empty() && content.find_first_not_of(" \t\r\n") == std::string::npos;
+  if (blank || !is_usable_content(content)) return error(kNotJson);
 
   if (auto folders = create_private_folders(path->parent_path()); !folders) return folders;
 

@@ -24,8 +24,8 @@ Status ensure_data_migrated();
 Result<std::string> load_data();
 
 // Replaces the file's whole text with `content`, creating its folder (0700) when missing; a new
-// file is 0600. Text that is neither empty nor JSON is refused ("save_data: the content is not
-// JSON") and nothing is written; so is a data.json that is neither a regular file nor a folder
+// file is 0600. Text that is neither empty nor JSON (white space alone included) is refused
+// ("save_data: the content is not JSON") and nothing is written; so is a data.json that is neither a regular file nor a folder
 // (a link to a regular file counts as one and is replaced at its target). The
 // replacement is atomic: a failed or interrupted save leaves the previous text whole. A
 // previous text that is neither empty nor UTF-8 JSON is first copied aside to

@@ -9,7 +9,7 @@
 
 #include "commands/chunk_read.h"
 #include "commands/posix_file.h"
-#include "util/byte_values_text.h"
+#include "commands/pdf_open.h"
 #include "util/os_error.h"
 
 namespace leafmere {
@@ -26,8 +26,8 @@ bool is_regular_file(const std::string& path) {
   return stat_path(path, info) && S_ISREG(info.st_mode);
 }
 
-// The text after the last dot of the final name; a leading dot alone (".pdf") starts no
-// extension.
+}  // namespace
+
 bool has_pdf_extension(const std::filesystem::path& path) {
   const std::string name = path.filename().native();
   const auto dot = name.rfind('.');
@@ -39,6 +39,8 @@ bool has_pdf_extension(const std::filesystem::path& path) {
   };
   return lower(ext[0]) == 'p' && lower(ext[1]) == 'd' && lower(ext[2]) == 'f';
 }
+
+namespace {
 
 bool starts_with_pdf_magic(const std::filesystem::path& path) {
   auto file = open_for_reading(path.native());
@@ -81,36 +83,19 @@ Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::u
   return buffer;
 }
 
-Result<std::string> read_pdf_bytes(const std::string& path) {
-  if (!is_pdf_file(path)) return error("not a pdf file");
-  auto file = open_for_reading(path);
+Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path) {
+  auto file = open_pdf_document(path);
   if (!file) return error(file.error());
   struct stat info {};
   if (::fstat(file->get(), &info) != 0) return error(os_error_text(errno));
   if (static_cast<std::uint64_t>(info.st_size) > kMaxChunkLen) return error(kWholeFileTooLarge);
-
-  // At most "255," per byte, so a file that does not change fills the text without moving it;
-  // the spare room takes the bridge's wrapping of the answer in place.
-  std::string text;
-  text.reserve(static_cast<std::size_t>(info.st_size) * 4 + 64);
-  text.push_back('[');
-  std::array<std::uint8_t, 65536> block{};
-  std::uint64_t total = 0;
-  for (;;) {
-    const ssize_t got = ::read(file->get(), block.data(), block.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return error(os_error_text(errno));
-    }
-    if (got == 0) break;
-    // A file that grew past the bound since it was measured is refused all the same.
-    total += static_cast<std::uint64_t>(got);
-    if (total > kMaxChunkLen) return error(kWholeFileTooLarge);
-    append_byte_values(text, std::span(block.data(), static_cast<std::size_t>(got)));
-  }
-  if (text.back() == ',') text.pop_back();
-  text.push_back(']');
-  return text;
+  // One byte more than the bound: a file that grew past it since it was measured shows itself.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
+  auto count = read_chunk_into(file->get(), 0, bytes);
+  if (!count) return error(count.error());
+  if (*count > kMaxChunkLen) return error(kWholeFileTooLarge);
+  bytes.resize(*count);
+  return bytes;
 }
 
 }  // namespace leafmere

@@ -15,8 +15,14 @@ namespace leafmere {
 inline constexpr std::uint64_t kMaxChunkLen = 33554432;
 
 // An existing regular file (links followed) whose name ends in ".pdf" in any letter case, or
-// whose first five bytes are "%PDF-". Only files without that extension are opened.
+// whose first five bytes are "%PDF-". Only files without that extension are opened. This is
+// the name rule, enough to pick documents out of launch arguments; whatever reads a document's
+// bytes opens it with open_pdf_document (commands/pdf_open.h), which also looks at the bytes.
 bool is_pdf_file(const std::filesystem::path& path);
+
+// The extension is the text after the last dot of the final name, "pdf" in any letter case; a
+// name whose only dot is its first character (".pdf") has none.
+bool has_pdf_extension(const std::filesystem::path& path);
 
 // The size of any regular file, PDF or not; "file not found" for anything else.
 Result<std::uint64_t> pdf_file_size(const std::string& path);
@@ -27,14 +33,14 @@ Result<std::uint64_t> pdf_file_size(const std::string& path);
 Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::uint64_t offset,
                                                  std::uint64_t len);
 
-// read_pdf_bytes's refusal of a file above kMaxChunkLen: the answer is JSON text of about four
-// bytes per byte of the file, held whole on its way to the page.
+// read_pdf_bytes's refusal of a file above kMaxChunkLen: the answer is held whole on its way to
+// the page.
 inline constexpr char kWholeFileTooLarge[] =
     "file too large for read_pdf_bytes (over 33554432 bytes): read it with read_pdf_chunk";
 
-// The whole file as the command answers it: the JSON text of an array of byte values
-// ("[37,80,...]"), written straight from the file without holding its bytes apart. Errors:
-// "not a pdf file", kWholeFileTooLarge, or the system's text.
-Result<std::string> read_pdf_bytes(const std::string& path);
+// The whole file, read through the descriptor that passed open_pdf_document. The bridge hands
+// the bytes to the page as one ArrayBuffer, which its script turns into the command's array of
+// byte values. Errors: "not a pdf file", kWholeFileTooLarge, or the system's text.
+Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path);
 
 }  // namespace leafmere

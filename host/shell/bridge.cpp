@@ -9,6 +9,8 @@
 #include "app/bridge_json.h"
 #include "app/command_dispatch.h"
 #include "commands/asset_scope.h"
+#include "shell/bridge_message.h"
+#include "shell/byte_answer.h"
 #include "shell/bridge_script.h"
 #include "shell/file_dialog.h"
 #include "shell/main_window.h"
@@ -18,7 +20,6 @@
 #include "shell/view_label.h"
 #include "shell/window_ops.h"
 #include "shell/window_state_wait.h"
-#include "util/byte_values_text.h"
 
 namespace leafmere {
 namespace {
@@ -34,13 +35,14 @@ void invoke(MainWindow& window, const BridgeCall& call, PendingReply reply) {
   if (call.command != nullptr && call.command->name == "print_document") {
     return print_document(window, call, std::move(reply));
   }
+  if (is_byte_command(call.command->name)) {
+    if (window.view() == nullptr) return reply.reject(kNoWindow);
+    return answer_bytes_in_turn(window.view(), window.shell(), call, std::move(reply));
+  }
   auto answer = run_command(window.shell().handlers, call);
   if (!answer) return reply.reject(answer.error());
   if (auto* value = std::get_if<json>(&*answer)) return reply.resolve(*value);
-  if (auto* text = std::get_if<JsonText>(&*answer)) return reply.resolve_json_text(std::move(text->text));
-  // Bytes over a message arrive as an array of numbers; bridge.js sends the one byte command
-  // through the app scheme instead, so this is only a fallback.
-  reply.resolve_json_text(byte_array_text(std::get<std::vector<std::uint8_t>>(*answer)));
+  reply.resolve_bytes(std::get<std::vector<std::uint8_t>>(*answer));
 }
 
 template <std::string_view Identity::*Field>
@@ -204,17 +206,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                     gpointer data) {
   auto& window = *static_cast<MainWindow*>(data);
   PendingReply reply(raw, jsc_value_get_context(value));
-  if (!jsc_value_is_string(value)) {
-    reply.reject("bridge: a message must be JSON text");
+  // Refused before it is copied or parsed: a message of tens of megabytes held the main loop
+  // for seconds.
+  const auto text = bridge_message_text(value);
+  if (!text) {
+    reply.reject(text.error());
     return TRUE;
   }
-  g_autofree char* text = jsc_value_to_string(value);
-  // Refused before it is parsed: a message of tens of megabytes held the main loop for seconds.
-  if (std::strlen(text) > kMaxBridgeMessage) {
-    reply.reject(kBridgeMessageTooLarge);
-    return TRUE;
-  }
-  const json message = parse_bridge_json(text);
+  const json message = parse_bridge_json(*text);
   if (!message.is_object() || !message.contains("op") || !message["op"].is_string()) {
     reply.reject("bridge: malformed message");
     return TRUE;

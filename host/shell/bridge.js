@@ -15,6 +15,14 @@
 
   const errorText = (e) => (e instanceof Error ? e.message : String(e));
 
+  function fromBase64(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text).buffer;
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+    return bytes.buffer;
+  }
+
   function call(op, args = {}) {
     let sent;
     try {
@@ -25,6 +33,8 @@
     return Promise.resolve(sent).then(
       (reply) => {
         const answer = JSON.parse(reply);
+        // Bytes come as base64 and go to the caller as an ArrayBuffer.
+        if (answer.ok && typeof answer.base64 === 'string') return fromBase64(answer.base64);
         if (answer.ok) return answer.value;
         throw answer.error;
       },
@@ -215,6 +225,9 @@
   function invoke(command, args = {}) {
     if (command === 'read_pdf_chunk') return readChunk(args);
     if (command === 'print_document' && args?.bytes != null) return printBytes(args);
+    // The host sends the file as bytes (an ArrayBuffer here); the command answers the array of
+    // byte values.
+    if (command === 'read_pdf_bytes') return call('invoke', { command, args }).then((b) => Array.from(new Uint8Array(b)));
     return call('invoke', { command, args });
   }
 
@@ -254,7 +267,8 @@
     return true;
   }
 
-  // Functions the page wants finished before its window closes (the store's flush).
+  // Functions the page wants finished before its window closes (the store's flush). One may
+  // answer a text for the user, shown by the host once the window has gone.
   const beforeClose = new Set();
 
   function onBeforeClose(fn) {
@@ -263,12 +277,16 @@
     return () => beforeClose.delete(fn);
   }
 
+  // Answers true, or the first text a function answered: what the host tells the user as the
+  // window goes (changes that could not be saved).
   async function runBeforeClose() {
     const results = await Promise.allSettled([...beforeClose].map((fn) => fn()));
+    let notice = null;
     for (const r of results) {
       if (r.status === 'rejected') console.error('before close failed', r.reason);
+      else if (typeof r.value === 'string' && r.value !== '' && notice === null) notice = r.value;
     }
-    return true;
+    return notice ?? true;
   }
 
   const host = {

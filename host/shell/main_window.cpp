@@ -11,6 +11,7 @@
 #include "shell/first_picture_view.h"
 #include "shell/font_setup.h"
 #include "shell/navigation_policy.h"
+#include "shell/url_opener.h"
 #include "shell/view_label.h"
 #include "shell/web_context.h"
 #include "shell/window_icon.h"
@@ -37,6 +38,19 @@ GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config, PaintMode p
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   return settings;
+}
+
+// Presses the window system delivered itself; one sent by another program (XSendEvent) is
+// marked as such and does not count. A key the page leaves alone comes round a second time (the
+// view hands it back to the window), with the same time stamp: it is still one press.
+gboolean on_press(GtkWidget*, GdkEvent* event, gpointer) {
+  static guint32 last_counted = 0;
+  if (event == nullptr || event->any.send_event) return FALSE;
+  const guint32 time = gdk_event_get_time(event);
+  if (time != GDK_CURRENT_TIME && time == last_counted) return FALSE;
+  last_counted = time;
+  note_user_press();
+  return FALSE;  // the press goes on to the page as ever
 }
 
 }  // namespace
@@ -82,6 +96,10 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   paint_paper_until_loaded(window_, view_, first_picture);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  // Keys reach the window before its focused view; buttons reach the view under the pointer.
+  // Both handlers run before the view's own.
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_press), nullptr);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), nullptr);
   close_.attach(window_, view_);
 
   const std::string start = std::string(kAppScheme) + "://" + kAppHost + "/" + std::string(config.start_page);

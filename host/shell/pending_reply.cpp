@@ -20,8 +20,8 @@ void PendingReply::resolve(const nlohmann::json& value) {
   send({{"ok", true}, {"value", value}});
 }
 
-void PendingReply::resolve_json_text(std::string value_text) {
-  send_text(ok_answer_around(std::move(value_text)));
+void PendingReply::resolve_bytes(std::span<const std::uint8_t> bytes) {
+  send_text(bytes_answer_text(bytes));
 }
 
 void PendingReply::reject(std::string_view message) {

@@ -7,6 +7,8 @@
 
 #include <string>
 #include <string_view>
+#include <cstdint>
+#include <span>
 
 #include "shell/gobject_ptr.h"
 
@@ -23,8 +25,11 @@ class PendingReply {
   ~PendingReply();
 
   void resolve(const nlohmann::json& value);
-  // Resolves with a value given as JSON text, sent without being parsed or built again.
-  void resolve_json_text(std::string value_text);
+  // Resolves with bytes (bytes_answer_text, app/json_text.h), which bridge.js hands the page as
+  // an ArrayBuffer.
+  void resolve_bytes(std::span<const std::uint8_t> bytes);
+  // Sends an answer text already made (off the main loop, say) as it stands.
+  void send_answer_text(const std::string& answer_text) { send_text(answer_text); }
   void reject(std::string_view message);
 
  private:

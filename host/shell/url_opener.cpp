@@ -7,12 +7,18 @@
 #include "app/hand_off_gate.h"
 #include "app/mail_address.h"
 #include "app/opener_scope.h"
+#include "app/user_press.h"
 
 namespace leafmere {
 namespace {
 
 HandOffGate& gate() {
   static HandOffGate one(std::chrono::seconds(1));
+  return one;
+}
+
+UserPress& last_press() {
+  static UserPress one(std::chrono::seconds(1));
   return one;
 }
 
@@ -47,7 +53,13 @@ void open_url(const std::string& url, std::function<void(Status)> done) {
     }
     address = std::move(*narrowed);
   }
-  if (!gate().begin(HandOffGate::Clock::now())) {
+  // The press first: calls without one must not hold the gate shut for the user's own click.
+  const auto now = HandOffGate::Clock::now();
+  if (!last_press().take(now)) {
+    done(error(kNoUserPress));
+    return;
+  }
+  if (!gate().begin(now)) {
     done(error(kHandOffTooSoon));
     return;
   }
@@ -55,5 +67,7 @@ void open_url(const std::string& url, std::function<void(Status)> done) {
   g_app_info_launch_default_for_uri_async(address.c_str(), nullptr, nullptr, on_launched,
                                           launch.release());
 }
+
+void note_user_press() { last_press().pressed(UserPress::Clock::now()); }
 
 }  // namespace leafmere

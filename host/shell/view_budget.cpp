@@ -7,6 +7,7 @@ namespace leafmere {
 namespace {
 
 constexpr char kBudgetKey[] = "leafmere-byte-budget";
+constexpr char kTurnsKey[] = "leafmere-answer-turns";
 constexpr char kLeaseKey[] = "leafmere-byte-lease";
 // Asked of the web process after a response's last byte; nothing there answers it, and the
 // "unhandled" reply is all the host waits for.
@@ -52,16 +53,27 @@ gboolean send_after_last_byte(gpointer data) {
 // waiting requests, so it runs on the main loop.
 void on_stream_finalized(gpointer held) { g_idle_add(send_after_last_byte, held); }
 
+ByteBudget& budget_on(WebKitWebView* view, const char* key, std::uint64_t limit) {
+  auto* budget = static_cast<ByteBudget*>(g_object_get_data(G_OBJECT(view), key));
+  if (budget == nullptr) {
+    auto made = std::make_unique<ByteBudget>(limit, kMaxWaitingReads);
+    budget = made.get();
+    g_object_set_data_full(G_OBJECT(view), key, made.release(), delete_budget);
+  }
+  return *budget;
+}
+
 }  // namespace
 
 ByteBudget& byte_budget_of(WebKitWebView* view) {
-  auto* budget = static_cast<ByteBudget*>(g_object_get_data(G_OBJECT(view), kBudgetKey));
-  if (budget == nullptr) {
-    auto made = std::make_unique<ByteBudget>(kViewBytesInFlight, kMaxWaitingReads);
-    budget = made.get();
-    g_object_set_data_full(G_OBJECT(view), kBudgetKey, made.release(), delete_budget);
-  }
-  return *budget;
+  return budget_on(view, kBudgetKey, kViewBytesInFlight);
+}
+
+ByteBudget& answer_turns_of(WebKitWebView* view) { return budget_on(view, kTurnsKey, 1); }
+
+void end_when_delivered(WebKitWebView* view, ByteBudget::Lease lease) {
+  if (!lease) return;
+  send_after_last_byte(new HeldLease(view, std::move(lease)));
 }
 
 void hold_until_delivered(WebKitWebView* view, GInputStream* stream, ByteBudget::Lease lease) {

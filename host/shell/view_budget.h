@@ -21,6 +21,14 @@ inline constexpr char kTooManyReads[] =
 // The view's budget, made on first use and dropped with the view.
 ByteBudget& byte_budget_of(WebKitWebView* view);
 
+// The view's queue of bridge byte answers, built one at a time (app/answer_turns.h): a budget
+// of one, made on first use and dropped with the view.
+ByteBudget& answer_turns_of(WebKitWebView* view);
+
+// Ends `lease` once the web process has received everything the host sent it so far: a reply
+// sent before this call, say.
+void end_when_delivered(WebKitWebView* view, ByteBudget::Lease lease);
+
 // Ends `lease` once the stream is gone (whichever thread lets it go last) and the web process
 // has received what WebKit read from it: only then has the host let its bytes go.
 void hold_until_delivered(WebKitWebView* view, GInputStream* stream, ByteBudget::Lease lease);

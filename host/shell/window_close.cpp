@@ -1,5 +1,6 @@
 #include "shell/window_close.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace leafmere {
@@ -7,13 +8,15 @@ namespace {
 
 constexpr char kBeforeClose[] =
     "const host = window.__LEAFMERE__;\n"
-    "if (host && typeof host.__beforeClose === 'function') await host.__beforeClose();\n"
+    "if (host && typeof host.__beforeClose === 'function') return await host.__beforeClose();\n"
     "return true;";
 
 }  // namespace
 
 CloseGuard::~CloseGuard() {
   if (timeout_ != 0) g_source_remove(timeout_);
+  if (notice_timeout_ != 0) g_source_remove(notice_timeout_);
+  if (notice_ != nullptr) gtk_widget_destroy(notice_);
   if (cancel_) g_cancellable_cancel(cancel_.get());
 }
 
@@ -51,7 +54,40 @@ void CloseGuard::on_page_done(GObject* view, GAsyncResult* result, gpointer self
   if (failure != nullptr) {
     std::fprintf(stderr, "leafmere: before close failed: %s\n", failure->message);
   }
+  auto* guard = static_cast<CloseGuard*>(self);
+  if (value != nullptr && jsc_value_is_string(value) && guard->phase_ == Phase::Waiting) {
+    g_autofree char* text = jsc_value_to_string(value);
+    guard->show_notice(text);
+    return;
+  }
+  guard->finish();
+}
+
+void CloseGuard::show_notice(const char* text) {
+  if (timeout_ != 0) {
+    g_source_remove(timeout_);
+    timeout_ = 0;
+  }
+  std::fprintf(stderr, "leafmere: closing with unsaved changes: %s\n", text);
+  g_autofree char* shown = g_utf8_substring(text, 0, std::min(g_utf8_strlen(text, -1), kCloseNoticeMaxChars));
+  // Plain text: the dialog reads no markup from the page.
+  notice_ = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_CLOSE,
+                                   "%s", shown);
+  gtk_window_set_title(GTK_WINDOW(notice_), gtk_window_get_title(window_));
+  g_signal_connect(notice_, "response", G_CALLBACK(on_notice_response), this);
+  notice_timeout_ = g_timeout_add(kCloseNoticeTimeoutMs, on_notice_timeout, this);
+  gtk_widget_show(notice_);
+}
+
+void CloseGuard::on_notice_response(GtkDialog*, gint, gpointer self) {
   static_cast<CloseGuard*>(self)->finish();
+}
+
+gboolean CloseGuard::on_notice_timeout(gpointer self) {
+  auto* guard = static_cast<CloseGuard*>(self);
+  guard->notice_timeout_ = 0;
+  guard->finish();
+  return G_SOURCE_REMOVE;
 }
 
 gboolean CloseGuard::on_timeout(gpointer self) {
@@ -70,6 +106,15 @@ void CloseGuard::finish() {
     timeout_ = 0;
   }
   if (cancel_) g_cancellable_cancel(cancel_.get());
+  if (notice_timeout_ != 0) {
+    g_source_remove(notice_timeout_);
+    notice_timeout_ = 0;
+  }
+  if (notice_ != nullptr) {
+    GtkWidget* notice = notice_;
+    notice_ = nullptr;
+    gtk_widget_destroy(notice);
+  }
   if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 

@@ -12,6 +12,11 @@
 namespace leafmere {
 
 inline constexpr guint kBeforeCloseTimeoutMs = 5000;
+// How long the notice of changes that could not be saved stays when nobody dismisses it: the
+// process ends then all the same, and never waits on a person who has walked away.
+inline constexpr guint kCloseNoticeTimeoutMs = 30000;
+// The page's notice is shown as plain text, at most this many characters of it.
+inline constexpr glong kCloseNoticeMaxChars = 600;
 
 class CloseGuard {
  public:
@@ -31,6 +36,12 @@ class CloseGuard {
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
   static void on_page_done(GObject* view, GAsyncResult* result, gpointer self);
   static gboolean on_timeout(gpointer self);
+  static gboolean on_notice_timeout(gpointer self);
+  static void on_notice_response(GtkDialog*, gint, gpointer self);
+
+  // The page answered a text for the user: a dialog of its own (the window is already off
+  // screen), and the window goes when it is dismissed or its time is up.
+  void show_notice(const char* text);
 
   enum class Phase { Open, Waiting, Closing };
   Phase phase_ = Phase::Open;
@@ -38,6 +49,8 @@ class CloseGuard {
   WebKitWebView* view_ = nullptr;
   guint timeout_ = 0;
   GObjectPtr<GCancellable> cancel_;
+  GtkWidget* notice_ = nullptr;
+  guint notice_timeout_ = 0;
 };
 
 }  // namespace leafmere

@@ -6,17 +6,21 @@
 #include <cstdio>
 
 #include "app/byte_protocol.h"
+#include "webext/message_guard.h"
 #include "webext/page_binding.h"
 
 namespace {
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer extension) {
-  // The bridge lives in the top frame only; frames inside it get nothing.
-  if (!webkit_frame_is_main_frame(frame)) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  leafmere::install_page_binding(context, WEBKIT_WEB_EXTENSION(extension),
-                                 webkit_web_page_get_id(page));
+  // Every frame: a frame made by a script in the page would otherwise hold an unguarded channel.
+  leafmere::guard_bridge_channel(context);
+  // The bridge lives in the top frame only; frames inside it get nothing.
+  if (webkit_frame_is_main_frame(frame)) {
+    leafmere::install_page_binding(context, WEBKIT_WEB_EXTENSION(extension),
+                                   webkit_web_page_get_id(page));
+  }
   g_object_unref(context);
 }
 

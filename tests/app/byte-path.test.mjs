@@ -77,6 +77,7 @@ test('the extension answers every read exactly as the app scheme does', async (t
   const at = (name) => join(dir, name);
   writeFileSync(at('ten.pdf'), '%PDF-1.4\n%');
   writeFileSync(at('scan.PDF'), Buffer.from([1, 2, 3, 4]));
+  writeFileSync(at('caps.PDF'), '%PDF-1.5\n%');
   writeFileSync(at('magic.txt'), '%PDF-1.7 under a text name');
   writeFileSync(at('notes.txt'), 'plain text');
   writeFileSync(at('empty.txt'), '');
@@ -101,7 +102,8 @@ test('the extension answers every read exactly as the app scheme does', async (t
     ['fewer bytes at the end', { path: at('ten.pdf'), offset: 4, len: 100 }, { bytes: '-1.4\n%' }],
     ['offset at the end', { path: at('ten.pdf'), offset: 10, len: 5 }, { bytes: '' }],
     ['offset past the end', { path: at('ten.pdf'), offset: 1e12, len: 5 }, { bytes: '' }],
-    ['capital extension, any bytes', { path: at('scan.PDF'), offset: 1, len: 2 }, { bytes: '\x02\x03' }],
+    ['capital extension', { path: at('caps.PDF'), offset: 1, len: 2 }, { bytes: 'PD' }],
+    ['the extension but no PDF bytes', { path: at('scan.PDF'), offset: 1, len: 2 }, { error: 'not a pdf file' }],
     ['text name, PDF bytes', { path: at('magic.txt'), offset: 0, len: 5 }, { bytes: '%PDF-' }],
     ['len missing', { path: at('ten.pdf'), offset: 0 }, refusedByBridge],
     ['negative offset', { path: at('ten.pdf'), offset: -1, len: 5 }, refusedByBridge],
@@ -120,7 +122,7 @@ test('the extension answers every read exactly as the app scheme does', async (t
 
   // Reads in flight together each get their own bytes.
   const together = await app.evaluate(`
-    const paths = ${JSON.stringify([at('ten.pdf'), at('magic.txt'), at('scan.PDF')])};
+    const paths = ${JSON.stringify([at('ten.pdf'), at('magic.txt'), at('caps.PDF')])};
     const reads = [];
     for (let i = 0; i < 4; i++) {
       for (const path of paths) {
@@ -131,7 +133,7 @@ test('the extension answers every read exactly as the app scheme does', async (t
     }
     return Promise.all(reads);
   `);
-  const contents = [bytesOf('%PDF-1.4\n%'), bytesOf('%PDF-1.7 under a text name'), [1, 2, 3, 4]];
+  const contents = [bytesOf('%PDF-1.4\n%'), bytesOf('%PDF-1.7 under a text name'), bytesOf('%PDF-1.5\n%')];
   const expected = [];
   for (let i = 0; i < 4; i++) for (const bytes of contents) expected.push(bytes.slice(i, i + 3), bytes.slice(i, i + 3));
   assert.deepEqual(together, expected, 'reads in flight together');
@@ -142,6 +144,7 @@ test('the extension answers every read exactly as the app scheme does', async (t
     [address(at('ten.pdf')), 200],
     [address(at('magic.txt')), 200],
     [address(at('notes.txt')), 403],
+    [address(at('scan.PDF')), 403],
     [address(at('folder.pdf')), 403],
     [address(at('missing.pdf')), 403],
     ['asset://localhost/', 400],

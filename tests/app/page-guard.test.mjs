@@ -115,22 +115,29 @@ test('script cannot navigate away, blank the page or hand addresses over in a bu
   assert.equal(outside.connections(), 0);
   assert.deepEqual(opened(), []);
 
-  // The opener: one hand-off at a time, a mail address without its extra fields.
-  const answers = await app.evaluate(`
+  // The opener: nothing without a press of the user's in the window, whatever the page calls.
+  const unasked = await app.evaluate(`return __LEAFMERE__.opener.openUrl(${JSON.stringify(SUPPORT_URL)}).then(() => 'opened', String);`);
+  assert.equal(unasked, 'opener: an address is handed over only right after a key or button press in the window');
+  // With a press (a key the reader leaves alone): one hand-off per press, a mail address
+  // without its extra fields.
+  await app.evaluate(`
+    window.openerAnswers = [];
     const open = (url) => __LEAFMERE__.opener.openUrl(url).then(() => 'opened', (e) => String(e));
-    const first = await open('mailto:a@b.test?attach=/etc/passwd&subject=hi');
-    const second = await open(${JSON.stringify(SUPPORT_URL)});
-    await new Promise((r) => setTimeout(r, 1100));
-    const later = await open(${JSON.stringify(SUPPORT_URL)});
-    return { first, second, later };
+    window.addEventListener('keydown', async (e) => {
+      if (e.key !== 'F9') return;
+      const first = await open('mailto:a@b.test?attach=/etc/passwd&subject=hi');
+      window.openerAnswers.push(first, await open(${JSON.stringify(SUPPORT_URL)}));
+    });
+    return 1;
   `);
-  assert.deepEqual(answers, {
-    first: 'opened',
-    second: 'opener: one address at a time; another was handed over less than a second ago',
-    later: 'opened',
-  });
-  await waitFor(() => opened().length === 2, { what: 'two hand-offs' });
-  assert.deepEqual(opened(), ['mailto:a@b.test?subject=hi', SUPPORT_URL]);
+  await desk.key('F9');
+  await waitFor(async () => (await app.evaluate('return window.openerAnswers.length;')) === 2, { what: 'two opener answers' });
+  assert.deepEqual(await app.evaluate('return window.openerAnswers;'), [
+    'opened',
+    'opener: an address is handed over only right after a key or button press in the window',
+  ]);
+  await waitFor(() => opened().length === 1, { what: 'one hand-off' });
+  assert.deepEqual(opened(), ['mailto:a@b.test?subject=hi']);
 
   // A message above the bridge's bound is refused before it is read; the next is answered.
   const bridge = await app.evaluate(`

@@ -160,6 +160,15 @@ describe('outline', () => {
     assert.deepEqual(pageProblems(page), []);
   });
 
+  test('past twelve levels the indent stops growing, so every title stays in the panel', async () => {
+    const page = await appPage('outline-deep.pdf');
+    await page.waitForSelector('#outlineList .outline-item', { state: 'attached' });
+    const pads = await page.$$eval('#outlineList .outline-item', (items) => items.map((b) => getComputedStyle(b).paddingLeft));
+    assert.equal(pads.length, 20);
+    assert.deepEqual(pads.slice(0, 13), Array.from({ length: 13 }, (_, depth) => `${14 + 16 * depth}px`));
+    assert.deepEqual(new Set(pads.slice(12)), new Set(['206px']));
+  });
+
   test('an entry without a title, and a document without an outline', async () => {
     const untitled = await appPage('outline-untitled.pdf');
     await untitled.waitForSelector('#outlineList .outline-item', { state: 'attached' });

@@ -265,12 +265,13 @@ TEST_F(DataFileTest, PipeInTheFilesPlaceAnswersAtOnce) {
   EXPECT_TRUE(others().empty());
 }
 
-// The page writes only JSON; other text is refused, and the stored history stays as it was,
-// with no copy kept aside.
+// The page writes only JSON; other text (white space alone too) is refused, and the stored
+// history stays as it was, with no copy kept aside.
 TEST_F(DataFileTest, TextThatIsNotJsonIsRefused) {
   ASSERT_TRUE(save_data(R"({"recents":["kept.pdf"]})").ok());
   for (const std::string& content :
-       {std::string("not json"), std::string(R"({"a":)"), std::string("{}\0", 3)}) {
+       {std::string("not json"), std::string(R"({"a":)"), std::string("{}\0", 3),
+        std::string("   "), std::string(" \n\t\r ")}) {
     const auto saved = save_data(content);
     ASSERT_FALSE(saved.ok()) << content;
     EXPECT_EQ(saved.error(), "save_data: the content is not JSON");

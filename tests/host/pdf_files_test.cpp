@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <fstream>
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/json_text.h"
 #include "commands/pdf_files.h"
 #include "scratch_folder.h"
 
@@ -25,6 +25,7 @@ class PdfFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.write("ten.pdf", kTenBytePdf);
+    dir_.write("ten-caps.PDF", kTenBytePdf);
     dir_.write("scan.PDF", "\x01\x02\x03 arbitrary");
     dir_.write("mixed.Pdf", "");
     dir_.write("notes.txt", "%PDF-1.7 with a text name");
@@ -99,7 +100,8 @@ TEST_F(PdfFilesTest, ChunkReads) {
       {"len above the bound", "ten.pdf", 0, kMaxChunkLen + 1, "bad chunk length", ""},
       {"len zero", "ten.pdf", 0, 0, "bad chunk length", ""},
       {"not a pdf, tested before the length", "plain.txt", 0, 0, "not a pdf file", ""},
-      {"extension in capitals", "scan.PDF", 0, 3, nullptr, "\x01\x02\x03"},
+      {"extension in capitals", "ten-caps.PDF", 2, 3, nullptr, "DF-"},
+      {"the extension but not the bytes", "scan.PDF", 0, 3, "not a pdf file", ""},
       {"text name with PDF bytes", "notes.txt", 0, 5, nullptr, "%PDF-"},
       {"empty text file", "empty.txt", 0, 5, "not a pdf file", ""},
       {"folder named a.pdf", "a.pdf", 0, 5, "not a pdf file", ""},
@@ -132,13 +134,14 @@ TEST_F(PdfFilesTest, FullChunkFromALargeFile) {
 }
 
 TEST_F(PdfFilesTest, WholeFile) {
-  const auto text = read_pdf_bytes(at("ten.pdf"));
-  ASSERT_TRUE(text.ok()) << text.error();
-  EXPECT_EQ(*text, "[37,80,68,70,45,49,46,52,10,37]");
-  EXPECT_EQ(*read_pdf_bytes(at("mixed.Pdf")), "[]");
-  const auto refused = read_pdf_bytes(at("plain.txt"));
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "not a pdf file");
+  const auto bytes = read_pdf_bytes(at("ten.pdf"));
+  ASSERT_TRUE(bytes.ok()) << bytes.error();
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), kTenBytePdf);
+  for (const char* refused : {"plain.txt", "mixed.Pdf", "scan.PDF"}) {
+    const auto answer = read_pdf_bytes(at(refused));
+    ASSERT_FALSE(answer.ok()) << refused;
+    EXPECT_EQ(answer.error(), "not a pdf file") << refused;
+  }
 
   // Above the chunk bound the whole-file answer is refused; read_pdf_chunk serves such files.
   const auto big = dir_.write("big.pdf", "%PDF-1.7\n");
@@ -147,7 +150,9 @@ TEST_F(PdfFilesTest, WholeFile) {
   ASSERT_FALSE(large.ok());
   EXPECT_EQ(large.error(), kWholeFileTooLarge);
   std::filesystem::resize_file(big, kMaxChunkLen);
-  EXPECT_TRUE(read_pdf_bytes(big.native()).ok());
+  const auto largest = read_pdf_bytes(big.native());
+  ASSERT_TRUE(largest.ok()) << largest.error();
+  EXPECT_EQ(largest->size(), kMaxChunkLen);
 }
 
 // The process's peak resident memory in bytes since the last reset.
@@ -160,16 +165,14 @@ std::size_t peak_resident_bytes() {
   return 0;
 }
 
-// The whole-file answer on its way to the page: the command's text and the bridge's answer
-// around it stay within a few times the file (each byte is up to four characters of text).
-TEST_F(PdfFilesTest, WholeFileAnswerStaysWithinAFewTimesTheFile) {
+// The whole-file answer holds the file once: the bytes go to the page as they are.
+TEST_F(PdfFilesTest, WholeFileAnswerHoldsTheFileOnce) {
   constexpr std::size_t kSize = 4 << 20;
   std::string content = "%PDF-1.7\n";
   content.resize(kSize);
   std::uint32_t noise = 12345;
   for (std::size_t i = 9; i < kSize; ++i) content[i] = static_cast<char>((noise = noise * 1103515245 + 12345) >> 24);
   const auto path = dir_.write("noise.pdf", content);
-  content = std::string();
 
   {
     // Writing "5" resets the peak to what the process holds now.
@@ -177,13 +180,11 @@ TEST_F(PdfFilesTest, WholeFileAnswerStaysWithinAFewTimesTheFile) {
   }
   const std::size_t before = peak_resident_bytes();
   ASSERT_GT(before, 0u);
-  auto text = read_pdf_bytes(path.native());
-  ASSERT_TRUE(text.ok()) << text.error();
-  const std::string answer = ok_answer_around(std::move(*text));
+  auto bytes = read_pdf_bytes(path.native());
+  ASSERT_TRUE(bytes.ok()) << bytes.error();
   const std::size_t grown = peak_resident_bytes() - before;
-  EXPECT_TRUE(answer.starts_with(R"({"ok":true,"value":[37,80,68,70,45,49,46,55,10,)")) << answer.substr(0, 60);
-  EXPECT_TRUE(answer.ends_with("]}"));
-  EXPECT_LT(grown, 6 * kSize) << "peak grew by " << grown << " bytes for a " << kSize << "-byte file";
+  EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == content);
+  EXPECT_LT(grown, 3 * kSize / 2) << "peak grew by " << grown << " bytes for a " << kSize << "-byte file";
 }
 
 // Runs `body` as a user who cannot read a mode-000 file. Root reads anything, so as root

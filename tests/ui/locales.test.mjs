@@ -16,8 +16,8 @@ const placeholders = (text) => [...new Set([...text.matchAll(/\{(\w+)\}/g)].map(
 // Whole tags with their attributes, in order: a translation moves words, not markup.
 const tags = (text) => [...text.matchAll(/<\/?[A-Za-z][^>]*>/g)].map((m) => m[0]);
 
-test('key sets: every table carries exactly the 154 keys of the English one, in its order', () => {
-  assert.equal(Object.keys(en).length, 154);
+test('key sets: every table carries exactly the 157 keys of the English one, in its order', () => {
+  assert.equal(Object.keys(en).length, 157);
   for (const id of OTHERS) {
     const keys = Object.keys(tables[id]);
     assert.deepEqual(keys.filter((key) => !(key in en)), [], `${id}: keys English lacks`);

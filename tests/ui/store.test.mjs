@@ -35,6 +35,7 @@ class MemoryStorage {
 function makeStore({ read = '', legacy = {}, failWrites = 0 } = {}) {
   const writes = [];
   const logs = [];
+  const notices = [];
   let failuresLeft = failWrites;
   const legacyStorage = new MemoryStorage(legacy);
   const store = createStore({
@@ -50,8 +51,9 @@ function makeStore({ read = '', legacy = {}, failWrites = 0 } = {}) {
     },
     legacy: legacySource(() => legacyStorage),
     logger: { error: (...args) => logs.push(args) },
+    notices: { failed: (reason) => notices.push(`failed: ${reason}`), recovered: () => notices.push('recovered') },
   });
-  return { store, writes, logs, legacyStorage };
+  return { store, writes, logs, notices, legacyStorage };
 }
 
 const labels = (logs) => logs.map(([label]) => label);
@@ -315,6 +317,29 @@ describe('store writes', () => {
       settings: { locale: 'de' },
       migrated: true,
     });
+  });
+
+  test('failing writes are told once with the reason, a later success once; the close is told too', async (t) => {
+    const { store, writes, notices } = await migratedStore(t, { failWrites: 3 });
+    store.data.progress['a.pdf|1'] = { page: 7, bookmarks: [2, 3] };
+    assert.equal(await store.flush(), false);
+    store.save();
+    t.mock.timers.tick(SAVE_DELAY_MS);
+    await Promise.resolve();
+    assert.deepEqual(notices, ['failed: No space left on device (os error 28)'], 'told once, not per write');
+    assert.equal(store.saveError, 'No space left on device (os error 28)');
+
+    // Closing while the writes fail answers the host a text to show.
+    let beforeClose = null;
+    attachFlushTriggers(store, { bridge: { onBeforeClose: (fn) => { beforeClose = fn; } }, closeNotice: (reason) => `closed unsaved: ${reason}` });
+    assert.equal(await beforeClose(), 'closed unsaved: No space left on device (os error 28)');
+
+    assert.equal(await store.flush(), true);
+    assert.equal(JSON.parse(writes[0]).progress['a.pdf|1'].page, 7, 'the data were kept in memory');
+    assert.deepEqual(notices, ['failed: No space left on device (os error 28)', 'recovered']);
+    assert.equal(store.saveError, null);
+    assert.equal(await store.flush(), true);
+    assert.equal(notices.length, 2);
   });
 });
 

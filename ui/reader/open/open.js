@@ -11,7 +11,7 @@ import { emit } from '../core/events.js';
 import { t } from '../../i18n.js';
 import { store } from '../store/store.js';
 import { restoredPosition } from '../store/format.js';
-import { loadPdfBytes } from '../pdf/bytes.js';
+import { loadPdfBytes, isNotPdfError } from '../pdf/bytes.js';
 import {
   parsePdf, holdDocument, releaseDocument, retireDocument,
 } from '../pdf/documents.js';
@@ -94,7 +94,8 @@ export async function openPath(path) {
     bytes = await loadPdfBytes(path, sizeBytes);
   } catch (err) {
     console.error('open path failed', err);
-    showToast(t('openFailed', { name }));
+    // A name ending in .pdf is no promise: a link so named may lead to anything else.
+    showToast(isNotPdfError(err) ? t('pdfOnly') : t('openFailed', { name }));
     emit('path-failed', { path });
     return;
   }

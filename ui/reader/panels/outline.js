@@ -11,6 +11,8 @@ import { t } from '../../i18n.js';
 
 const INDENT_BASE = 14;
 const INDENT_STEP = 16;
+// Deeper levels keep this one's indent: a 5,000-level outline put its last titles 80,000 px off.
+const INDENT_MAX_DEPTH = 12;
 
 function outlineButton(doc, item, depth) {
   const title = typeof item.title === 'string' && item.title !== '' ? item.title : t('untitled');
@@ -18,7 +20,7 @@ function outlineButton(doc, item, depth) {
   // Each title reads in its own direction: an English title in an Arabic interface keeps its
   // beginning in view and its ellipsis at its end, and so does an Arabic title in English.
   button.dir = 'auto';
-  button.style.paddingLeft = `${INDENT_BASE + INDENT_STEP * depth}px`;
+  button.style.paddingLeft = `${INDENT_BASE + INDENT_STEP * Math.min(depth, INDENT_MAX_DEPTH)}px`;
   button.addEventListener('click', async () => {
     // Entries that are links or actions have no destination and lead nowhere.
     const page = await destinationPage(doc, item.dest);

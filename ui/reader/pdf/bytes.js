@@ -7,6 +7,14 @@
 import { host, invoke } from '../core/env.js';
 import { INLINE_OPEN_MAX, PDF_CHUNK_SIZE } from '../core/constants.js';
 
+/** The host's refusal of a file that is not a PDF (by its bytes, whatever its name says). */
+const NOT_PDF = 'not a pdf file';
+
+/** True when a read failed because the host found the file is not a PDF. */
+export function isNotPdfError(err) {
+  return err === NOT_PDF || err?.message === NOT_PDF;
+}
+
 /**
  * One piece through the host: the bytes from `offset`, at most `len`, as a Uint8Array. Given
  * `into` (room for the piece in the document's buffer) the bridge may fill it in place and the

@@ -6,10 +6,16 @@ import { IS_HOSTED, host, invoke } from '../core/env.js';
 import { createStore } from './core.js';
 import { hostBackend, legacySource, localStorageBackend } from './backend.js';
 import { attachFlushTriggers } from './triggers.js';
+import { showToast } from '../core/toast.js';
+import { t } from '../../i18n.js';
 
 export const store = createStore({
   backend: IS_HOSTED ? hostBackend(invoke) : localStorageBackend(),
   legacy: legacySource(),
+  notices: {
+    failed: (reason) => showToast(t('saveFailed', { reason })),
+    recovered: () => showToast(t('saveRecovered')),
+  },
 });
 
 /** Attaches the store's flush triggers; the entry module calls this once at load. */
@@ -18,5 +24,6 @@ export function attachStoreFlushTriggers() {
     win: globalThis.window,
     doc: globalThis.document,
     bridge: IS_HOSTED ? host : null,
+    closeNotice: (reason) => t('closeUnsaved', { reason }),
   });
 }
