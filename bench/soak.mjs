@@ -53,7 +53,8 @@ async function sample(app, label) {
 }
 
 const settled = (app, page) => app.evaluate(`${STATE}
-  return state.currentPage === ${page} && !state.animating && state.pendingTurn === 0
+  const { queuedTurn } = await import('./reader/turn/turn.js');
+  return state.currentPage === ${page} && !state.animating && queuedTurn() === 0
     && (state.currentPage >= state.pdfDoc.numPages || state.renderCache.has(state.currentPage + 1));`);
 
 const manual = await ensureLongManual({ log });

@@ -2,7 +2,7 @@ import { store } from './store/store.js';
 import { IS_HOSTED, invoke } from './core/env.js';
 import { refreshDynamicLabels } from './i18n/labels.js';
 import { showAppVersion } from './chrome/version.js';
-import { queueLaunchPath, flushPendingLaunchPaths } from './open/launch.js';
+import { queueLaunchPath, flushPendingLaunchPaths, hasPendingLaunchPaths } from './open/launch.js';
 import { autoloadFromQuery } from './open/dev-loader.js';
 import { renderRecents } from './recents/recents.js';
 import { initI18n } from '../i18n.js';
@@ -12,7 +12,6 @@ import { setupSupport } from './chrome/support.js';
 import { setupPaper } from './paper/switch.js';
 import { setupPrint } from './chrome/print.js';
 import { paintInterface } from './chrome/first-paint.js';
-import { state } from './core/state.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {
@@ -23,7 +22,7 @@ async function takeLaunchDocuments() {
     console.error('launch pdf failed', err);
   }
   // With a document to open, the first picture is its first view, not the start screen.
-  if (state.pendingLaunchPaths.length === 0) paintInterface();
+  if (!hasPendingLaunchPaths()) paintInterface();
   await flushPendingLaunchPaths();
   paintInterface();
 }
