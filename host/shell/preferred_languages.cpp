@@ -9,17 +9,14 @@
 
 namespace leafmere {
 
-std::vector<std::string> preferred_language_tags() {
+void apply_preferred_languages(WebKitWebContext* context) {
   std::vector<std::string_view> names;
   for (const char* const* name = g_get_language_names(); *name != nullptr; ++name) names.emplace_back(*name);
   // A language is offered when the interface carries its message table.
-  return offered_languages_first(language_tags_from_locale_names(names), [](std::string_view primary) {
-    return find_resource("/locales/" + std::string(primary) + ".json") != nullptr;
-  });
-}
-
-void apply_preferred_languages(WebKitWebContext* context) {
-  const std::vector<std::string> tags = preferred_language_tags();
+  const std::vector<std::string> tags =
+      offered_languages_first(language_tags_from_locale_names(names), [](std::string_view primary) {
+        return find_resource("/locales/" + std::string(primary) + ".json") != nullptr;
+      });
   if (tags.empty()) return;
   std::vector<const char*> list;
   list.reserve(tags.size() + 1);
