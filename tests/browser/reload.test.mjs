@@ -72,6 +72,8 @@ test('a reload keeps the page (clamped), zoom and bookmarks under the new key, o
   await page.keyboard.type('Second build');
   await page.waitForFunction(() => document.getElementById('findCount').classList.contains('none'));
 
+  // Toasts of what came before (a bookmark, the resumed page) are not the reload's.
+  await page.evaluate(() => document.getElementById('toast').classList.add('fade-out'));
   const second = await pdf(6, 'Second build');
   docs.set(PATH, second);
   assert.equal(await fileChanged(page), 'shown');
@@ -164,6 +166,8 @@ test('the canvas on screen is replaced only once the new version\'s page is draw
 test('a half-written file keeps the old document; the finished one reloads; a gone file is said once', async () => {
   const page = await readerOn(await pdf(12, 'Before'), 5);
   const whole = await pdf(9, 'After');
+  // Toasts of what came before (a bookmark, the resumed page) are not the reload's.
+  await page.evaluate(() => document.getElementById('toast').classList.add('fade-out'));
   docs.set(PATH, whole.subarray(0, Math.floor(whole.length * 0.6)));
   assert.equal(await fileChanged(page), 'broken');
   let now = await reader(page);
