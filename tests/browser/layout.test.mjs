@@ -383,7 +383,8 @@ function barAndNeighbours(page) {
       const r = el.getBoundingClientRect();
       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width };
     };
-    const buttons = [...document.querySelectorAll('.topbar-right > :not([hidden])')].map(box);
+    // Buttons put away by a class (the back button without a way back) take no room.
+    const buttons = [...document.querySelectorAll('.topbar-right > :not([hidden])')].map(box).filter((b) => b.width > 0);
     return {
       bar: box(document.getElementById('topbar')),
       title: box(document.querySelector('.start-title')),
