@@ -12,11 +12,13 @@ constexpr ArgSpec kChunk[] = {
 };
 // The page on screen and the page count give the print dialog its "current page"; the path
 // is absent when the document travels as bytes (bridge.js sends those through the app scheme).
+// The password is the one the document was opened with, for a locked document.
 constexpr ArgSpec kPrint[] = {
     {"path", ArgKind::Text, false},
     {"page", ArgKind::NonNegativeInteger},
     {"pages", ArgKind::NonNegativeInteger},
     {"title", ArgKind::Text, false},
+    {"password", ArgKind::Text, false},
 };
 
 constexpr CommandSpec kCommands[] = {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "app/command_table.h"
 
@@ -44,7 +45,29 @@ Result<PrintRequest> print_request_from(const nlohmann::json& args, bool with_by
   if (*page > *pages) return error(std::string(kWhat) + "page is beyond the page count");
   request.page = *page;
   request.pages = *pages;
+  const auto password = args.find("password");
+  if (password != args.end() && password->is_string()) {
+    if (with_bytes) return error(std::string(kWhat) + "a password does not travel in the address");
+    if (auto taken = take_print_password(request, password->get<std::string>()); !taken) {
+      return error(taken.error());
+    }
+  }
   return request;
+}
+
+Status take_print_password(PrintRequest& request, std::string password) {
+  if (password.size() > kMaxPrintPasswordBytes) {
+    forget_secret(password);
+    return error(std::string(kWhat) + "the password is too long");
+  }
+  forget_secret(request.password);
+  request.password = std::move(password);
+  return success();
+}
+
+void forget_secret(std::string& secret) {
+  ::explicit_bzero(secret.data(), secret.size());
+  secret.clear();
 }
 
 std::vector<int> pages_to_print(int page_count, const PageOrder& order) {

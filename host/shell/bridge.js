@@ -209,12 +209,14 @@
   }
 
   // A document without a path travels as the body of a POST (a message is bounded at 8 MiB),
-  // its other arguments in the address; the host checks them as it checks a message's.
-  async function printBytes({ bytes, ...args }) {
+  // its other arguments in the address; the host checks them as it checks a message's. A locked
+  // document's password goes in a header, never in the address.
+  async function printBytes({ bytes, password, ...args }) {
     let response;
     try {
       const url = `${PRINT_URL}?args=${encodeURIComponent(JSON.stringify(args))}`;
-      response = await fetch(url, { method: 'POST', body: bytes });
+      const headers = password ? { 'X-Leafmere-Password': encodeURIComponent(password) } : {};
+      response = await fetch(url, { method: 'POST', body: bytes, headers });
     } catch (e) {
       throw errorText(e);
     }

@@ -3,6 +3,8 @@
 #include <gio/gunixoutputstream.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <memory>
 
 #include "app/bridge_json.h"
@@ -10,6 +12,7 @@
 #include "commands/private_temp.h"
 #include "shell/main_window.h"
 #include "shell/print_dialog.h"
+#include "shell/print_source.h"
 #include "shell/scheme_response.h"
 #include "shell/view_label.h"
 
@@ -20,27 +23,6 @@ using json = nlohmann::json;
 
 // The largest document the reader opens; a body beyond it is not one of its documents.
 constexpr goffset kMaxPrintBytes = 512 * 1024 * 1024;
-
-Result<GObjectPtr<PopplerDocument>> opened(PopplerDocument* doc, GError* failure) {
-  g_autoptr(GError) owned = failure;
-  if (doc != nullptr) return adopt_object(doc);
-  // A document that needs a password is not printed: printing it would mean decrypting it
-  // into a file the print system reads, which is exactly what must not be written.
-  if (owned != nullptr && g_error_matches(owned, POPPLER_ERROR, POPPLER_ERROR_ENCRYPTED)) {
-    return error(kPrintLocked);
-  }
-  return error(std::string("print_document: cannot read the document: ") +
-               (owned != nullptr ? owned->message : "unknown error"));
-}
-
-Result<GObjectPtr<PopplerDocument>> open_path(const std::string& file) {
-  g_autoptr(GError) uri_failure = nullptr;
-  g_autofree char* uri = g_filename_to_uri(file.c_str(), nullptr, &uri_failure);
-  if (uri == nullptr) return error(std::string("print_document: ") + uri_failure->message);
-  GError* failure = nullptr;
-  PopplerDocument* doc = poppler_document_new_from_file(uri, nullptr, &failure);
-  return opened(doc, failure);
-}
 
 std::string title_of(const PrintRequest& request, const json& args) {
   const auto title = args.find("title");
@@ -97,11 +79,11 @@ void on_spliced(GObject* source, GAsyncResult* result, gpointer data) {
   if (::lseek(run->fd.get(), 0, SEEK_SET) != 0) {
     return answer_scheme(request, error("print_document: cannot read the document back"));
   }
-  // poppler owns the descriptor from here; the nameless file goes when it closes it.
-  GError* open_failure = nullptr;
-  PopplerDocument* doc = poppler_document_new_from_fd(run->fd.release(), nullptr, &open_failure);
+  // The document keeps the nameless file open; the file goes with the document.
+  auto doc = open_print_fd(std::move(run->fd), run->print.password);
+  forget_secret(run->print.password);
   GtkWindow* parent = run->shell->window ? run->shell->window->window() : nullptr;
-  print_opened(parent, opened(doc, open_failure), run->print, run->title,
+  print_opened(parent, std::move(doc), run->print, run->title,
                [request](Result<std::string> answer) { answer_scheme(request, std::move(answer)); });
 }
 
@@ -114,6 +96,19 @@ json args_from_address(WebKitURISchemeRequest* request) {
   return text != nullptr ? parse_bridge_json(text) : json(json::value_t::discarded);
 }
 
+// A locked document's password, percent-encoded in kPrintPasswordHeader; empty without one.
+Result<std::string> header_password(WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* encoded = headers != nullptr ? soup_message_headers_get_one(headers, kPrintPasswordHeader) : nullptr;
+  if (encoded == nullptr) return std::string();
+  char* decoded = g_uri_unescape_string(encoded, nullptr);
+  if (decoded == nullptr) return error("print_document: the password is not percent-encoded");
+  std::string password(decoded);
+  ::explicit_bzero(decoded, password.size());
+  g_free(decoded);
+  return password;
+}
+
 }  // namespace
 
 void print_document(MainWindow& window, const BridgeCall& call, PendingReply reply) {
@@ -122,7 +117,9 @@ void print_document(MainWindow& window, const BridgeCall& call, PendingReply rep
   auto pending = std::make_shared<PendingReply>(std::move(reply));
   // A path from the page may be the text of a file name that is not UTF-8.
   const std::string file = window.shell().state.asset_scope.file_for(*request->path);
-  print_opened(window.window(), open_path(file), *request, title_of(*request, call.args),
+  auto doc = open_print_path(file, request->password);
+  forget_secret(request->password);
+  print_opened(window.window(), std::move(doc), *request, title_of(*request, call.args),
                [pending](Result<std::string> answer) {
                  if (!answer) return pending->reject(answer.error());
                  pending->resolve(*answer);
@@ -141,6 +138,11 @@ void serve_print_bytes(WebKitURISchemeRequest* request, Shell& shell) {
   if (!call) return finish_with_error_text(request, 400, call.error());
   auto print = print_request_from(call->args, true);
   if (!print) return finish_with_error_text(request, 400, print.error());
+  if (auto password = header_password(request); !password) {
+    return finish_with_error_text(request, 400, password.error());
+  } else if (auto taken = take_print_password(*print, std::move(*password)); !taken) {
+    return finish_with_error_text(request, 400, taken.error());
+  }
   auto fd = open_private_temp(g_get_tmp_dir());
   if (!fd) return finish_with_error_text(request, 500, "print_document: " + fd.error());
 

@@ -58,20 +58,26 @@ test('arguments nested deeper than any request are refused on every route, and t
   assert.equal(await app.waitForExit(), 0);
 });
 
-test('a document without a path is printed from its bytes: the POST route is checked, a locked one is refused', async (t) => {
+test('a document without a path is printed from its bytes: the POST route is checked, a locked one needs its password', async (t) => {
   const desk = await startDesktop();
   t.after(() => desk.stop());
   const app = launchDriven(desk);
   await desk.waitForWindow();
   await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
   const fixture = (name) => join(REPO, 'tests', 'fixtures', 'out', name);
-  const print = (name, page, pages) => app.evaluate(`
+  const print = (name, page, pages, extra = {}) => app.evaluate(`
     const bin = atob('${readFileSync(fixture(name)).toString('base64')}');
     const bytes = Uint8Array.from(bin, (c) => c.charCodeAt(0));
-    try { return await __LEAFMERE__.invoke('print_document', { bytes, page: ${page}, pages: ${pages} }); }
+    try { return await __LEAFMERE__.invoke('print_document', { bytes, page: ${page}, pages: ${pages}, ...${JSON.stringify(extra)} }); }
     catch (e) { return 'refused: ' + e; }`);
 
-  assert.match(await print('encrypted-user.pdf', 1, 1), /refused: .*protected by a password/);
+  assert.match(await print('encrypted-user.pdf', 1, 12), /refused: .*protected by a password/);
+  assert.match(await print('encrypted-user.pdf', 1, 12, { password: 'wrong' }), /refused: .*protected by a password/);
+  // Its password opens it for the dialog; it travels beside the bytes, not in the address.
+  const locked = print('encrypted-user.pdf', 3, 12, { password: 'secret' });
+  await desk.keyToWindow(await desk.waitForWindow('Print'), 'Escape');
+  assert.equal(await locked, 'cancelled');
+  await waitFor(async () => (await desk.windows('Print')).length === 0, { what: 'the print dialog closed' });
   assert.match(await print('pages-5.pdf', 1, 4), /refused: .*no longer the document on screen/);
   assert.match(await print('pages-5.pdf', 6, 5), /refused: .*beyond the page count/);
   // The dialog opens for the bytes as for a path; closing it is no failure.

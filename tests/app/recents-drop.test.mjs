@@ -1,8 +1,8 @@
 // Recent documents and drops in the real reader: two documents opened by launch (first start,
 // then a second start) join data.json's recent list with JPEG thumbnails and come back as two
 // cards on the start screen; a locked one, opened by a second start with its password typed
-// into the box, joins without a picture and leaves its password nowhere; only files let go over
-// the window open, and a drag of anything else leaves the start screen as it was.
+// into the box, prints, joins without a picture and leaves its password nowhere; only files let
+// go over the window open, and a drag of anything else leaves the start screen as it was.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
@@ -120,6 +120,12 @@ test('documents opened by launch join the recent list, a locked one without pict
   const record = desk.readDataJson().recents[0];
   assert.equal(record.locked, true);
   assert.equal('thumb' in record, false, 'no picture of a locked page in the data file');
+
+  // Ctrl+P opens the print dialog for it: the host opened the document with its password.
+  await desk.keyToWindow(win, 'ctrl+p');
+  await desk.keyToWindow(await desk.waitForWindow('Print'), 'Escape');
+  await waitFor(async () => (await desk.windows('Print')).length === 0, { what: 'the print dialog closed' });
+  assert.equal(app.consoleMessages().some((m) => /print failed/.test(m.text)), false);
 
   // Escape leaves full screen first (when the window went there), then the reading view. The
   // locked document's card is its white placeholder, with the lock.

@@ -45,6 +45,13 @@ TEST(PrintRequest, TheGateAndTheCommandRefuseBadArguments) {
       {"neither path nor bytes", {{"page", 1}, {"pages", 1}}, false, "missing argument path"},
       {"a path with bytes", {{"path", "/a.pdf"}, {"page", 1}, {"pages", 1}}, true, "takes no path"},
       {"an empty path", {{"path", ""}, {"page", 1}, {"pages", 1}}, false, "empty path"},
+      {"a path and its password", {{"path", "/a.pdf"}, {"page", 1}, {"pages", 1}, {"password", "pässword"}}, false, ""},
+      {"a password in the bytes route's address", {{"page", 1}, {"pages", 1}, {"password", "secret"}}, true,
+       "does not travel in the address"},
+      {"password as number", {{"path", "/a.pdf"}, {"page", 1}, {"pages", 1}, {"password", 7}}, false,
+       "password must be a string"},
+      {"a password longer than any", {{"path", "/a.pdf"}, {"page", 1}, {"pages", 1}, {"password", std::string(1025, 'x')}},
+       false, "password is too long"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,6 +63,7 @@ TEST(PrintRequest, TheGateAndTheCommandRefuseBadArguments) {
       ASSERT_TRUE(request.ok()) << request.error();
       EXPECT_EQ(request->page, c.args.at("page").get<int>());
       EXPECT_EQ(request->path.has_value(), !c.with_bytes);
+      EXPECT_EQ(request->password, c.args.value("password", std::string()));
     } else {
       ASSERT_FALSE(request.ok());
       EXPECT_NE(request.error().find(c.expected), std::string::npos) << request.error();

@@ -7,10 +7,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/print_request.h"
+#include "commands/private_temp.h"
 #include "shell/print_job.h"
+#include "shell/print_source.h"
 
 namespace leafmere {
 namespace {
@@ -40,9 +45,11 @@ struct FilePrint {
   Status sent = error("not sent");
 };
 
-// Prints the five-page fixture to a PDF file with the dialog's choices in `settings`.
-FilePrint print_to_file(GtkPrintSettings* settings, int current, const std::string& name) {
+// Prints `doc` to a PDF file with the dialog's choices in `settings`.
+FilePrint print_to_file(GObjectPtr<PopplerDocument> doc, GtkPrintSettings* settings, int current,
+                        const std::string& name) {
   FilePrint result;
+  if (!doc) return result;
   GtkPrinter* raw = nullptr;
   gtk_enumerate_printers(keep_file_printer, &raw, nullptr, TRUE);
   GObjectPtr<GtkPrinter> printer = adopt_object(raw);
@@ -57,12 +64,6 @@ FilePrint print_to_file(GtkPrintSettings* settings, int current, const std::stri
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
 
-  g_autofree char* doc_uri = g_filename_to_uri(LEAFMERE_FIXTURES_DIR "/pages-5.pdf", nullptr, nullptr);
-  GObjectPtr<PopplerDocument> doc = adopt_object(poppler_document_new_from_file(doc_uri, nullptr, nullptr));
-  if (!doc) {
-    result.sent = error("fixture pages-5.pdf missing: node tests/fixtures/make-fixtures.mjs");
-    return result;
-  }
   GObjectPtr<GtkPageSetup> setup = adopt_object(gtk_page_setup_new());
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   start_print_job(std::move(doc), printer.get(), settings, setup.get(), current, "test",
@@ -75,15 +76,22 @@ FilePrint print_to_file(GtkPrintSettings* settings, int current, const std::stri
   return result;
 }
 
-// The page numbers ("page N of 5") the printed file's pages say, in order.
-std::vector<int> printed_pages(const std::string& file) {
+// The fixture opened as the print command opens it.
+GObjectPtr<PopplerDocument> fixture(const char* name, const std::string& password = "") {
+  auto doc = open_print_path(std::string(LEAFMERE_FIXTURES_DIR "/") + name, password);
+  EXPECT_TRUE(doc.ok()) << name << ": " << doc.error() << " (node tests/fixtures/make-fixtures.mjs)";
+  return doc.ok() ? std::move(*doc) : GObjectPtr<PopplerDocument>();
+}
+
+// The page numbers ("page N of `of`") the printed file's pages say, in order.
+std::vector<int> printed_pages(const std::string& file, int of_pages = 5) {
   std::vector<int> pages;
   const std::string text = run_text("pdftotext '" + file + "' - 2>/dev/null");
   size_t at = 0;
   while ((at = text.find("page ", at)) != std::string::npos) {
     int page = 0;
     int of = 0;
-    if (std::sscanf(text.c_str() + at, "page %d of %d", &page, &of) == 2 && of == 5) pages.push_back(page);
+    if (std::sscanf(text.c_str() + at, "page %d of %d", &page, &of) == 2 && of == of_pages) pages.push_back(page);
     at += 5;
   }
   return pages;
@@ -118,13 +126,49 @@ TEST_F(PrintJob, FilePrinterWritesExactlyTheChosenPagesAsText) {
     }
     gtk_print_settings_set_n_copies(settings.get(), c.copies);
     gtk_print_settings_set_collate(settings.get(), TRUE);
-    const FilePrint printed = print_to_file(settings.get(), c.current, "leafmere-print-test.pdf");
+    const FilePrint printed = print_to_file(fixture("pages-5.pdf"), settings.get(), c.current, "leafmere-print-test.pdf");
     ASSERT_TRUE(printed.sent.ok()) << printed.sent.error();
 
     const std::string count = run_text("qpdf --show-npages '" + printed.out + "'");
     EXPECT_EQ(std::stoi(count), static_cast<int>(c.expected.size()));
     // The text is text in the file (with its font embedded), not a picture of it.
     EXPECT_EQ(printed_pages(printed.out), c.expected);
+    std::filesystem::remove(printed.out);
+  }
+}
+
+// A locked document prints from the pages poppler decrypts as it draws them, given the password
+// it was opened with (the owner's opens it as well); without it, or with a wrong one, it is refused.
+TEST_F(PrintJob, ALockedDocumentPrintsWithItsPasswordOnly) {
+  const std::string locked = LEAFMERE_FIXTURES_DIR "/encrypted-user.pdf";
+  // As its bytes come from the page: kept in a nameless private file.
+  const auto kept = [&locked] {
+    auto fd = open_private_temp(g_get_tmp_dir());
+    std::ifstream in(locked, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(fd.ok() && write_all(fd->get(), bytes).ok());
+    return fd.ok() ? std::move(*fd) : UniqueFd();
+  };
+  for (const char* password : {"", "wrong"}) {
+    SCOPED_TRACE(password);
+    const auto by_path = open_print_path(locked, password);
+    const auto by_fd = open_print_fd(kept(), password);
+    ASSERT_FALSE(by_path.ok() || by_fd.ok());
+    EXPECT_EQ(by_path.error(), kPrintLocked);
+    EXPECT_EQ(by_fd.error(), kPrintLocked);
+  }
+  EXPECT_TRUE(open_print_fd(kept(), "secret").ok());
+  for (const char* password : {"secret", "owner-secret"}) {
+    SCOPED_TRACE(password);
+    GObjectPtr<GtkPrintSettings> settings = adopt_object(gtk_print_settings_new());
+    gtk_print_settings_set_print_pages(settings.get(), GTK_PRINT_PAGES_RANGES);
+    GtkPageRange range{1, 2};
+    gtk_print_settings_set_page_ranges(settings.get(), &range, 1);
+    const FilePrint printed = print_to_file(fixture("encrypted-user.pdf", password), settings.get(), 0,
+                                            "leafmere-print-locked.pdf");
+    ASSERT_TRUE(printed.sent.ok()) << printed.sent.error();
+    EXPECT_EQ(std::stoi(run_text("qpdf --show-npages '" + printed.out + "'")), 2);
+    EXPECT_EQ(printed_pages(printed.out, 12), (std::vector<int>{2, 3}));
     std::filesystem::remove(printed.out);
   }
 }

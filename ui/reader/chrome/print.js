@@ -1,15 +1,16 @@
 // Printing the open document (Ctrl+P, btnPrint): the host shows GTK's print dialog and prints the
 // document itself, not the screen. A document opened by its path goes by its path; one read from
-// a file object has none and goes as its bytes. In a plain browser there is no such host: the
+// a file object has none and goes as its bytes. A locked one goes with its password. In a plain browser there is no such host: the
 // button stays hidden and Ctrl+P is the browser's.
 
 import { state } from '../core/state.js';
 import { els, $ } from '../core/dom.js';
 import { IS_HOSTED, invoke } from '../core/env.js';
 import { showToast } from '../core/toast.js';
+import { documentPassword } from '../pdf/documents.js';
 import { t } from '../../i18n.js';
 
-// The host's refusal of a document that needs a password (host/app/print_request.h).
+// The host's refusal of a document that needs a password it was not given (host/app/print_request.h).
 const LOCKED_TEXT = 'protected by a password';
 
 // The path each document was opened from; a document read from a file object has none.
@@ -38,6 +39,9 @@ export async function printDocument() {
     const path = documentPaths.get(doc);
     if (path) args.path = path;
     else args.bytes = await doc.getData();
+    // A locked document is printed from the pages the host decrypts with its password.
+    const password = documentPassword(doc);
+    if (password) args.password = password;
     await invoke('print_document', args);
   } catch (err) {
     console.error('print failed', err);

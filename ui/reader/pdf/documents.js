@@ -47,13 +47,30 @@ export async function parsePdf(bytes, { onPassword } = {}) {
   // ends the wait itself.
   let cancel;
   const cancelled = new Promise((resolve, reject) => { cancel = () => reject(new Error('password request cancelled')); });
-  if (onPassword) task.onPassword = (update, reason) => onPassword(update, reason, cancel);
+  // The last answer handed to the engine is the one that opened the document.
+  let given = null;
+  const give = (update) => (answer) => {
+    given = answer;
+    update(answer);
+  };
+  if (onPassword) task.onPassword = (update, reason) => onPassword(give(update), reason, cancel);
   try {
-    return await Promise.race([task.promise, cancelled]);
+    const doc = await Promise.race([task.promise, cancelled]);
+    if (given !== null) passwords.set(doc, given);
+    return doc;
   } catch (err) {
     destroyTask(task).catch(() => {});
     throw err;
   }
+}
+
+// Each locked document's password, in memory only and for as long as the document is open:
+// printing hands it to the host, whose print job decrypts the pages as it draws them.
+const passwords = new WeakMap();
+
+/** The password `doc` was opened with, or null for a document that needed none. */
+export function documentPassword(doc) {
+  return passwords.get(doc) ?? null;
 }
 
 /** The engine's error for a document that cannot be opened without a password. */
@@ -67,6 +84,7 @@ const holds = new Map();
 const retired = new WeakSet();
 
 function destroyQuietly(doc) {
+  passwords.delete(doc);
   Promise.resolve()
     .then(() => destroyTask(doc.loadingTask)) // PDF.js 6 destroys a document through its loading task
     .catch((err) => console.warn('release document failed', err));
