@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "commands/chunk_read.h"
 #include "commands/pdf_files.h"
 #include "util/os_error.h"
 
@@ -17,18 +18,7 @@ namespace {
 
 // What the first bytes of the open file say; the count may fall short at the end of the file.
 Result<std::size_t> read_head(int fd, std::array<char, kPdfHeaderWindow>& head) {
-  std::size_t count = 0;
-  while (count < head.size()) {
-    const ssize_t got = ::pread(fd, head.data() + count, head.size() - count,
-                                static_cast<off_t>(count));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return error(os_error_text(errno));
-    }
-    if (got == 0) break;
-    count += static_cast<std::size_t>(got);
-  }
-  return count;
+  return read_chunk_into(fd, 0, {reinterpret_cast<std::uint8_t*>(head.data()), head.size()});
 }
 
 }  // namespace
