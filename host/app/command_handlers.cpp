@@ -39,7 +39,7 @@ CommandHandlers make_command_handlers(AppState& state) {
     return as_json(pdf_file_size(file_arg(args)));
   };
   handlers["read_pdf_bytes"] = [file_arg](const nlohmann::json& args) -> Result<CommandAnswer> {
-    auto bytes = read_pdf_bytes(file_arg(args));
+    auto bytes = read_pdf_bytes(file_arg(args), kMaxMessageFileBytes);
     if (!bytes) return error(bytes.error());
     return CommandAnswer(std::move(*bytes));
   };

@@ -83,17 +83,23 @@ Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::u
   return buffer;
 }
 
-Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path) {
+std::string whole_file_too_large(std::uint64_t bound) {
+  return "file too large for read_pdf_bytes (over " + std::to_string(bound) +
+         " bytes): read it with read_pdf_chunk";
+}
+
+Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path, std::uint64_t bound) {
+  bound = std::min(bound, kMaxChunkLen);
   auto file = open_pdf_document(path);
   if (!file) return error(file.error());
   struct stat info {};
   if (::fstat(file->get(), &info) != 0) return error(os_error_text(errno));
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxChunkLen) return error(kWholeFileTooLarge);
+  if (static_cast<std::uint64_t>(info.st_size) > bound) return error(whole_file_too_large(bound));
   // One byte more than the bound: a file that grew past it since it was measured shows itself.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
   auto count = read_chunk_into(file->get(), 0, bytes);
   if (!count) return error(count.error());
-  if (*count > kMaxChunkLen) return error(kWholeFileTooLarge);
+  if (*count > bound) return error(whole_file_too_large(bound));
   bytes.resize(*count);
   return bytes;
 }

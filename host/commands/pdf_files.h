@@ -38,9 +38,18 @@ Result<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::u
 inline constexpr char kWholeFileTooLarge[] =
     "file too large for read_pdf_bytes (over 33554432 bytes): read it with read_pdf_chunk";
 
+// The largest whole file answered as a message. WebKit takes a message's reply on the host's
+// main loop, about 30 ms a MiB on a slow machine, and every window waits meanwhile; bridge.js
+// reads read_pdf_bytes in pieces through read_pdf_chunk, so only a script that goes round it
+// meets this bound.
+inline constexpr std::uint64_t kMaxMessageFileBytes = 1048576;
+
+// The refusal of a file above `bound` (kWholeFileTooLarge for kMaxChunkLen).
+std::string whole_file_too_large(std::uint64_t bound);
+
 // The whole file, read through the descriptor that passed open_pdf_document. The bridge hands
 // the bytes to the page as one ArrayBuffer, which its script turns into the command's array of
-// byte values. Errors: "not a pdf file", kWholeFileTooLarge, or the system's text.
-Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path);
+// byte values. Errors: "not a pdf file", whole_file_too_large(bound), or the system's text.
+Result<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path, std::uint64_t bound = kMaxChunkLen);
 
 }  // namespace leafmere

@@ -224,12 +224,34 @@
     return response.json();
   }
 
+  // read_pdf_bytes's bound, the same as a chunk's: the answer is held whole in the page.
+  const WHOLE_FILE_MAX = 33554432;
+
+  // The whole file, read in pieces as any document is: the host takes a message's reply on its
+  // main loop, so as a message it answers only small files whole (host/commands/pdf_files.h).
+  async function readWholeFile(args) {
+    const path = args?.path;
+    // A first byte asks the PDF test before anything else is said of the file.
+    await readChunk({ path, offset: 0, len: 1 });
+    const size = await call('invoke', { command: 'pdf_file_size', args: { path } });
+    if (size > WHOLE_FILE_MAX) {
+      throw `file too large for read_pdf_bytes (over ${WHOLE_FILE_MAX} bytes): read it with read_pdf_chunk`;
+    }
+    const body = new Uint8Array(size);
+    let offset = 0;
+    while (offset < size) {
+      const count = await readChunkInto({ path, offset, len: size - offset }, body.subarray(offset));
+      if (count === 0) break; // the file shrank since it was measured
+      offset += count;
+    }
+    return offset === size ? body : body.slice(0, offset);
+  }
+
   function invoke(command, args = {}) {
     if (command === 'read_pdf_chunk') return readChunk(args);
     if (command === 'print_document' && args?.bytes != null) return printBytes(args);
-    // The host sends the file as bytes (an ArrayBuffer here); the command answers the array of
-    // byte values.
-    if (command === 'read_pdf_bytes') return call('invoke', { command, args }).then((b) => Array.from(new Uint8Array(b)));
+    // The command answers the array of byte values.
+    if (command === 'read_pdf_bytes') return readWholeFile(args).then((bytes) => Array.from(bytes));
     return call('invoke', { command, args });
   }
 

@@ -158,6 +158,27 @@ test('the extension answers every read exactly as the app scheme does', async (t
   });
   assert.deepEqual(answers[0].fast.bytes, bytesOf('%PDF-1.4\n%'));
 
+  // read_pdf_bytes comes in pieces through the bridge; a message that goes round the bridge is
+  // answered whole only for a small file, as the host takes its reply on its main loop.
+  const twoMiB = Buffer.alloc(2 * 1048576 + 3, 0x20);
+  twoMiB.write('%PDF-1.7\n');
+  writeFileSync(at('two.pdf'), twoMiB);
+  const whole = await app.evaluate(`
+    const read = (path) => __LEAFMERE__.invoke('read_pdf_bytes', { path })
+      .then((v) => ({ length: v.length, head: String.fromCharCode(...v.slice(0, 8)), tail: v[v.length - 1] }), String);
+    const message = (path) => window.webkit.messageHandlers.leafmere
+      .postMessage(JSON.stringify({ op: 'invoke', label: 'main', args: { command: 'read_pdf_bytes', args: { path } } }))
+      .then((reply) => JSON.parse(reply).error ?? 'answered', String);
+    return Promise.all([read(${JSON.stringify(at('ten.pdf'))}), read(${JSON.stringify(at('notes.txt'))}),
+      read(${JSON.stringify(at('two.pdf'))}), message(${JSON.stringify(at('two.pdf'))}), message(${JSON.stringify(at('ten.pdf'))})]);`);
+  assert.deepEqual(whole, [
+    { length: 10, head: '%PDF-1.4', tail: 37 },
+    'not a pdf file',
+    { length: twoMiB.length, head: '%PDF-1.7', tail: 0x20 },
+    'file too large for read_pdf_bytes (over 1048576 bytes): read it with read_pdf_chunk',
+    'answered',
+  ]);
+
   assert.equal(await app.evaluate(`return __LEAFMERE__.bytes.route();`), 'extension', 'no read fell back');
   await desk.closeWindow();
   assert.equal(await app.waitForExit(), 0);

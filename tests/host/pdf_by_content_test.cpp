@@ -90,6 +90,12 @@ TEST(PdfByContentTest, ALinkNamedPdfIsJudgedByTheFileItLeadsTo) {
     EXPECT_EQ(through_extension_chunk(c.path), c.served ? "served" : refused) << c.path;
     EXPECT_EQ(through_asset(state.asset_scope, c.path), c.served ? "served" : asset_refused) << c.path;
   }
+  // As a message, whose reply WebKit takes on the main loop, only a small file comes whole; a
+  // larger one is read in pieces, as bridge.js reads it.
+  const auto big = dir.write("big.pdf", "%PDF-1.7\n");
+  std::filesystem::resize_file(big, kMaxMessageFileBytes + 1);
+  EXPECT_EQ(through_bytes_command(handlers, big.native()), whole_file_too_large(kMaxMessageFileBytes));
+  EXPECT_EQ(through_chunk_command(handlers, big.native()), "served");
 }
 
 // What is read is the file that was judged: the descriptor that passed is the one read, so a

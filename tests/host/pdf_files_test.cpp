@@ -153,6 +153,12 @@ TEST_F(PdfFilesTest, WholeFile) {
   const auto largest = read_pdf_bytes(big.native());
   ASSERT_TRUE(largest.ok()) << largest.error();
   EXPECT_EQ(largest->size(), kMaxChunkLen);
+  // As a message, only a small file is answered whole.
+  EXPECT_EQ(whole_file_too_large(kMaxChunkLen), kWholeFileTooLarge);
+  std::filesystem::resize_file(big, kMaxMessageFileBytes + 1);
+  EXPECT_EQ(read_pdf_bytes(big.native(), kMaxMessageFileBytes).error(), whole_file_too_large(kMaxMessageFileBytes));
+  std::filesystem::resize_file(big, kMaxMessageFileBytes);
+  EXPECT_TRUE(read_pdf_bytes(big.native(), kMaxMessageFileBytes).ok());
 }
 
 // The process's peak resident memory in bytes since the last reset.
