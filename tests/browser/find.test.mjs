@@ -102,6 +102,11 @@ test('a long document: the match on the page in front is shown before the count 
     }).observe(document.getElementById('pageHost'), { childList: true, subtree: true });
   });
   await waitIndicator(page, '200 / 400');
+  // The text layer of the page in front keeps the text it read: the search starts there from memory.
+  await page.waitForFunction(async () => {
+    const [{ keptTextChars }, { state }] = await Promise.all([import('/reader/text/page-texts.js'), import('/reader/core/state.js')]);
+    return keptTextChars(state.pdfDoc) > 0;
+  });
   await page.keyboard.press('Control+f');
   await page.keyboard.type('lighthouse');
   await page.waitForFunction(() => window.__countAtMark !== null);

@@ -37,6 +37,18 @@ export async function pageSearchText(doc, num) {
   return text;
 }
 
+/**
+ * Keeps the folded text of a page whose text content the text layer has just read: the page on
+ * screen is where a search starts, so its match is then found without asking the engine again.
+ */
+export function keepPageText(doc, num, items) {
+  const slot = keptFor(doc);
+  if (slot.texts[num - 1] !== undefined) return;
+  const text = searchTextOf(items).text;
+  slot.texts[num - 1] = text;
+  slot.chars += text.length;
+}
+
 /** How many characters are kept for doc (what the extracted text costs, at two bytes each). */
 export const keptTextChars = (doc) => (kept.doc === doc ? kept.chars : 0);
 

@@ -9,7 +9,7 @@ import { els } from '../core/dom.js';
 import { visiblePages } from '../spread/spread.js';
 import { partZoneSrcY } from '../zone/geometry.js';
 import { sectionGeometry } from '../zone/zone.js';
-import { pageTextContent } from './page-texts.js';
+import { pageTextContent, keepPageText } from './page-texts.js';
 import { linkLayer } from './links.js';
 import { paintHighlights } from './highlights.js';
 import { found } from './find-state.js';
@@ -59,8 +59,9 @@ function holderFor({ viewport, left, top }) {
   return holder;
 }
 
-async function textLayerFor(page, viewport) {
+async function textLayerFor(doc, page, viewport) {
   const content = await pageTextContent(page);
+  if (state.pdfDoc === doc) keepPageText(doc, page.pageNumber, content.items);
   if (!content.items.some((item) => item.str)) return null;
   const div = document.createElement('div');
   div.className = 'textLayer';
@@ -84,7 +85,7 @@ export async function mountTextLayers() {
   for (const placement of placements) {
     if (!current()) return;
     const [text, links] = await Promise.all([
-      textLayerFor(placement.page, placement.viewport),
+      textLayerFor(doc, placement.page, placement.viewport),
       linkLayer(doc, placement.page, placement.viewport),
     ]);
     if (!current() || !placement.parent.isConnected) return;
