@@ -55,7 +55,7 @@ describe('boot in a plain browser', () => {
     assert.ok(!page.logs.some((log) => /plain browser|launch pdf failed|getVersion failed/.test(log.text)));
   });
 
-  test('the interface is out of sight until boot has put the language in force, and never for long without script', async () => {
+  test('the interface is out of sight until boot has put the language in force, and never without script', async () => {
     const page = await session.newPage();
     // The catalogue answers late: until it does, the markup's own texts must not show.
     let release;
@@ -70,12 +70,14 @@ describe('boot in a plain browser', () => {
     assert.equal(await hidden(), 'visible');
     assert.equal(await page.evaluate(() => document.documentElement.className), 'painted');
 
-    // No script at all: the style sheet's own bound shows the interface.
+    // No script at all: nothing holds the interface, and the start screen keeps its fade.
     const bare = await session.newPage();
     await bare.route('**/app.js', (route) => route.abort());
-    await bare.goto(session.url('/index.html'));
-    await bare.waitForFunction(() => getComputedStyle(document.getElementById('startScreen')).visibility === 'visible',
-      null, { timeout: 10000 });
+    await bare.goto(session.url('/index.html'), { waitUntil: 'load' });
+    assert.deepEqual(await bare.evaluate(() => {
+      const cs = getComputedStyle(document.getElementById('startScreen'));
+      return [document.documentElement.className, cs.visibility, cs.transitionDuration];
+    }), ['', 'visible', '0.3s']);
   });
 
   test('an unknown stored language falls back to English', async () => {

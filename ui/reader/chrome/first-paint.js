@@ -1,5 +1,5 @@
-// The interface's first picture: it stays out of sight (styles.css, the root without "painted")
-// until boot has put the language and paper in force, and with a document named at launch until
+// The interface's first picture: it stays out of sight (styles.css, the root "held") until boot
+// has put the language and paper in force, and with a document named at launch until
 // that document's first view, so the start screen is never painted on the way to it. A bound
 // shows it anyway, so a boot that fails or hangs never leaves an empty window.
 
@@ -8,7 +8,7 @@ import { FIRST_PAINT_BOUND_MS } from '../core/constants.js';
 const root = globalThis.document?.documentElement;
 let bound = null;
 
-/** Takes the bound over from the style sheet's (or the host's): the interface waits for `paintInterface`. */
+/** Holds the interface (or keeps the host's hold) under this module's bound, until `paintInterface`. */
 export function holdFirstPaint() {
   if (!root || root.classList.contains('painted')) return;
   root.classList.add('held');
