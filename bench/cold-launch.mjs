@@ -3,8 +3,9 @@
 // pushed out since): process start → "leafmere: boot done" (printed after the launch document's
 // first view), for this build and a base build taking turns, so a change in the machine's load
 // falls on both alike. Before each launch the file's cached pages are dropped (`dd iflag=nocache
-// count=0`, the file's own POSIX_FADV_DONTNEED; `fincore` confirms). Measures whether reading the
-// launch document ahead while the web process starts pays. Not a test.
+// count=0`, the file's own POSIX_FADV_DONTNEED; `fincore` confirms). Made to judge reading the
+// launch document ahead while the web process starts (tried and dropped: bench/README.md). Not
+// a test; bench/run.sh leaves it out, as it needs a second build.
 //
 //   node bench/cold-launch.mjs BASE_BIN [rounds]
 //       BASE_BIN: the executable of another commit, with lib/leafmere/ copied beside it

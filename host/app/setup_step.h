@@ -10,8 +10,7 @@
 namespace leafmere {
 
 // Checks the data file, then keeps the documents named on the command line (`args` without
-// the program's own path), the first of them read ahead on a thread of its own. Fails only
-// when the data folder cannot be resolved.
+// the program's own path). Fails only when the data folder cannot be resolved.
 Status run_setup_step(AppState& state, const std::vector<std::string>& args,
                       const std::filesystem::path& cwd);
 

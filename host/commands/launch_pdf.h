@@ -25,9 +25,9 @@ class LaunchPdf {
 
 // The setup step's part for launch documents. `args` are the process's arguments after the
 // program's own path; `cwd` is its working directory. Every accepted PDF may be served by
-// the asset scheme; the first is kept, as text, for take_launch_pdf, and answered as the file
-// system's bytes (to be read ahead while the page starts). Without any PDF nothing changes.
-std::optional<std::string> store_launch_documents(LaunchPdf& launch, AssetScope& scope,
+// the asset scheme; the first is kept, as text, for take_launch_pdf. Without any PDF
+// nothing changes.
+void store_launch_documents(LaunchPdf& launch, AssetScope& scope,
                             const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
 // The part of both starts that needs no window: the PDFs among `args` may be served by the

@@ -4,7 +4,6 @@
 
 #include "app/setup_step.h"
 #include "commands/asset_scope.h"
-#include "commands/document_warm.h"
 #include "commands/launch_args.h"
 #include "shell/fatal.h"
 #include "shell/main_window.h"
@@ -32,8 +31,6 @@ void open_pdf_files(Shell& shell, const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   allow_pdf_files(shell.state.asset_scope, paths);
   if (!shell.window) return;
-  // The page asks for the bytes once it has taken the event and closed what it showed.
-  warm_document(paths.front());
   post_event(shell.window->events(), "open-pdf", paths.front());
   if (GtkWindow* window = shell.window->window()) present_window(window);
 }

@@ -57,11 +57,6 @@ TEST(LaunchPdfTest, FileNameThatIsNotUtf8ReachesThePageAsText) {
   EXPECT_EQ(scope.file_for(*text), odd.native());
   EXPECT_EQ(scope.file_for(odd.native()), odd.native());
   EXPECT_EQ(scope.file_for("/elsewhere/caf\xEF\xBF\xBD.pdf"), "/elsewhere/caf\xEF\xBF\xBD.pdf");
-
-  // The first start keeps the text for the page and answers the real bytes, to read ahead.
-  LaunchPdf launch;
-  EXPECT_EQ(store_launch_documents(launch, scope, {odd.native()}, {}), odd.native());
-  EXPECT_EQ(launch.take(), text);
 }
 
 }  // namespace
