@@ -7,7 +7,9 @@
 // machine's load falls on all of them alike. Writes bench/out/peers.json and bench/out/peers.md.
 //
 //   node bench/peers.mjs [rounds] [keys|start|memory ...]
-//       rounds default 3; every section unless some are named; PEERS_ONLY=regex picks subjects
+//       rounds default 3; every section unless some are named; PEERS_ONLY=regex picks subjects;
+//       PEERS_BASE_BIN=path adds the reader built from another commit (its executable copied
+//       aside with lib/leafmere/ beside it), taking its turns beside this one
 //
 // Press → picture: bench/out/xwatch presses a key through XTEST once the window has held still
 // for 700 ms and reports the time to the first changed picture, and the distinct pictures of a
@@ -84,11 +86,11 @@ function readerEnv(desk, settings, extra = {}) {
   return { ...APP_ENV, XDG_DATA_HOME: dataHome, ...extra };
 }
 
-const reader = (name, extra = {}) => ({
+const reader = (name, extra = {}, bin = undefined) => ({
   name,
   title: 'Leafmere',
   next: 'Right',
-  launch: (desk, doc, settings) => desk.launch(doc ? [doc] : [], { env: readerEnv(desk, settings, extra) }),
+  launch: (desk, doc, settings) => desk.launch(doc ? [doc] : [], { bin, env: readerEnv(desk, settings, extra) }),
   // The opening goes full screen by itself, then re-fits; the boot line comes after the first view.
   ready: async (desk, app) => { await app.waitForConsole(BOOT_LINE, { timeout: 120000 }); },
 });
@@ -112,6 +114,7 @@ const floor = (name, args) => ({
 
 const ALL_SUBJECTS = [
   reader('reader'),
+  ...(process.env.PEERS_BASE_BIN ? [reader('reader, base build', {}, process.env.PEERS_BASE_BIN)] : []),
   reader('reader, GL compositing', { LEAFMERE_PAINTING: 'gpu' }),
   floor('engine floor, CPU painting', ['cpu']),
   floor('engine floor, GL compositing', []),

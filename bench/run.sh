@@ -26,6 +26,7 @@ step "documents and the pixel watcher"
 node tests/fixtures/make-fixtures.mjs >/dev/null
 node bench/fixtures.mjs >&2
 cc -O2 -Wall -Wextra -o "$out/xwatch" bench/xwatch.c -lX11 -lXtst
+cc -O2 -Wall -Wextra -o "$out/xshots" bench/xshots.c -lX11
 # shellcheck disable=SC2046
 cc -O2 -Wall -Wextra -o "$out/floor" bench/floor.c $(pkg-config --cflags --libs webkit2gtk-4.1)
 uptime >"$out/load-before.txt"

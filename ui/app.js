@@ -32,6 +32,7 @@ import {
   attachDocumentWatch, watchOpened, followOpenDocument, unwatchDocument,
 } from './reader/open/watch.js';
 import { overviewViewShown, forgetOverview, refreshOverview } from './reader/overview/overview.js';
+import { holdFirstPaint } from './reader/chrome/first-paint.js';
 
 /**
  * Every subscription to the reader's event channel (reader/events.js), in one place. An event
@@ -80,6 +81,8 @@ function bindEvents() {
   on('language-changed', refreshOverview);
 }
 
+// Out of sight until boot has the language and paper in force (bounded).
+holdFirstPaint();
 bindElements();
 bindEvents();
 attachStoreFlushTriggers();

@@ -8,6 +8,8 @@
 #include "shell/context_menu.h"
 #include "shell/pointer_history.h"
 #include "shell/fast_bytes.h"
+#include "shell/first_picture_view.h"
+#include "shell/font_setup.h"
 #include "shell/navigation_policy.h"
 #include "shell/url_opener.h"
 #include "shell/view_label.h"
@@ -51,25 +53,15 @@ gboolean on_press(GtkWidget*, GdkEvent* event, gpointer) {
   return FALSE;  // the press goes on to the page as ever
 }
 
-// Until the interface first paints (a few hundred milliseconds, longer on a busy machine) the
-// window shows its own background: the interface's paper colour (--paper-bg), not the theme's
-// grey (or black under a dark theme), so the start is one calm picture.
-void paint_paper_until_loaded(GtkWindow* window, WebKitWebView* view) {
-  const GdkRGBA paper{0xf4 / 255.0, 0xec / 255.0, 0xd8 / 255.0, 1.0};
-  webkit_web_view_set_background_color(view, &paper);
-  GObjectPtr<GtkCssProvider> css = adopt_object(gtk_css_provider_new());
-  gtk_css_provider_load_from_data(css.get(), "window { background-color: #f4ecd8; }", -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
-                                 GTK_STYLE_PROVIDER(css.get()),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   const WindowConfig& config = shell.config.window;
+  // Before the web process starts: it reads the font configuration once, when it begins.
+  give_font_aliases(website_data_.path());
   context_ = make_web_context(shell, website_data_.path());
   content_ = adopt_object(webkit_user_content_manager_new());
+  const FirstPicture first_picture = install_first_picture(content_.get());
   install_bridge(content_.get(), *this);
 
   GObjectPtr<WebKitSettings> settings = make_settings(config, shell.paint_mode);
@@ -102,7 +94,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   GObjectPtr<GdkPixbuf> icon = make_window_icon();
   gtk_window_set_icon(window_, icon.get());
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-  paint_paper_until_loaded(window_, view_);
+  paint_paper_until_loaded(window_, view_, first_picture);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   // Keys reach the window before its focused view; buttons reach the view under the pointer.
   // Both handlers run before the view's own.

@@ -9,14 +9,17 @@
 
 namespace leafmere {
 
-void apply_preferred_languages(WebKitWebContext* context) {
+std::vector<std::string> preferred_language_tags() {
   std::vector<std::string_view> names;
   for (const char* const* name = g_get_language_names(); *name != nullptr; ++name) names.emplace_back(*name);
   // A language is offered when the interface carries its message table.
-  const std::vector<std::string> tags =
-      offered_languages_first(language_tags_from_locale_names(names), [](std::string_view primary) {
-        return find_resource("/locales/" + std::string(primary) + ".json") != nullptr;
-      });
+  return offered_languages_first(language_tags_from_locale_names(names), [](std::string_view primary) {
+    return find_resource("/locales/" + std::string(primary) + ".json") != nullptr;
+  });
+}
+
+void apply_preferred_languages(WebKitWebContext* context) {
+  const std::vector<std::string> tags = preferred_language_tags();
   if (tags.empty()) return;
   std::vector<const char*> list;
   list.reserve(tags.size() + 1);

@@ -6,7 +6,13 @@
 // LC_MESSAGES, LANG), the languages the interface has a message table for first.
 #include <webkit2/webkit2.h>
 
+#include <string>
+#include <vector>
+
 namespace leafmere {
+
+// The user's language tags, the ones the interface has a message table for first.
+std::vector<std::string> preferred_language_tags();
 
 // Sets the context's preferred languages from the environment's locale settings; with none
 // but C/POSIX the web view keeps its default.

@@ -1,9 +1,11 @@
 // Build-time generator: turns the interface's files into one C++ source holding each file
 // Brotli-compressed, plus a table keyed by the file's absolute path within the interface.
 //
-//   embed-resources <ui root> <file list> <output.cpp>
+//   embed-resources <ui root> <file list> <output.cpp> [<more roots>...]
 //
-// The file list holds one absolute path per line, every one under the ui root. Entries are
+// The file list holds one absolute path per line, every one under one of the roots; a file's
+// key is its path within the first root it lies under (a build's own outputs, such as the
+// bundled scripts, are served beside the files of ui/ from a root of their own). Entries are
 // written as string literals with octal escapes: compilers swallow those far faster than
 // brace-initialised byte lists, which keeps a rebuild of the table cheap.
 #include <brotli/encode.h>
@@ -88,11 +90,19 @@ void write_literal(std::ostream& out, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: embed-resources <ui root> <file list> <output.cpp>\n";
+  if (argc < 4) {
+    std::cerr << "usage: embed-resources <ui root> <file list> <output.cpp> [<more roots>...]\n";
     return 2;
   }
-  const fs::path root = fs::weakly_canonical(argv[1]);
+  std::vector<fs::path> roots{fs::weakly_canonical(argv[1])};
+  for (int i = 4; i < argc; ++i) roots.push_back(fs::weakly_canonical(argv[i]));
+  const auto within = [&roots](const fs::path& file) {
+    for (const fs::path& root : roots) {
+      const fs::path relative = file.lexically_relative(root);
+      if (!relative.empty() && *relative.begin() != "..") return relative;
+    }
+    return fs::path();
+  };
   std::ifstream list(argv[2]);
   if (!list) {
     std::cerr << "embed-resources: cannot read " << argv[2] << "\n";
@@ -103,9 +113,9 @@ int main(int argc, char** argv) {
   for (std::string line; std::getline(list, line);) {
     if (line.empty()) continue;
     const fs::path file = fs::weakly_canonical(line);
-    const fs::path relative = file.lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..") {
-      std::cerr << "embed-resources: " << line << " is not under " << root << "\n";
+    const fs::path relative = within(file);
+    if (relative.empty()) {
+      std::cerr << "embed-resources: " << line << " is not under " << roots.front() << " or another root\n";
       return 1;
     }
     Entry entry;

@@ -55,6 +55,31 @@ describe('boot in a plain browser', () => {
     assert.ok(!page.logs.some((log) => /plain browser|launch pdf failed|getVersion failed/.test(log.text)));
   });
 
+  test('the interface is out of sight until boot has put the language in force, and never without script', async () => {
+    const page = await session.newPage();
+    // The catalogue answers late: until it does, the markup's own texts must not show.
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.route('**/locales/*.json', async (route) => { await held; await route.continue(); });
+    await page.goto(session.url('/index.html'));
+    await page.waitForFunction(() => document.documentElement.classList.contains('held'));
+    const hidden = () => page.evaluate(() => getComputedStyle(document.getElementById('startScreen')).visibility);
+    assert.equal(await hidden(), 'hidden');
+    release();
+    await page.waitForFunction(() => document.documentElement.dataset.boot);
+    assert.equal(await hidden(), 'visible');
+    assert.equal(await page.evaluate(() => document.documentElement.className), 'painted');
+
+    // No script at all: nothing holds the interface, and the start screen keeps its fade.
+    const bare = await session.newPage();
+    await bare.route('**/app.js', (route) => route.abort());
+    await bare.goto(session.url('/index.html'), { waitUntil: 'load' });
+    assert.deepEqual(await bare.evaluate(() => {
+      const cs = getComputedStyle(document.getElementById('startScreen'));
+      return [document.documentElement.className, cs.visibility, cs.transitionDuration];
+    }), ['', 'visible', '0.3s']);
+  });
+
   test('an unknown stored language falls back to English', async () => {
     const page = await session.newPage();
     await page.addInitScript(() => {

@@ -2,7 +2,7 @@ import { store } from './store/store.js';
 import { IS_HOSTED, invoke } from './core/env.js';
 import { refreshDynamicLabels } from './i18n/labels.js';
 import { showAppVersion } from './chrome/version.js';
-import { queueLaunchPath, flushPendingLaunchPaths } from './open/launch.js';
+import { queueLaunchPath, flushPendingLaunchPaths, hasPendingLaunchPaths } from './open/launch.js';
 import { autoloadFromQuery } from './open/dev-loader.js';
 import { renderRecents } from './recents/recents.js';
 import { initI18n } from '../i18n.js';
@@ -11,6 +11,7 @@ import { setupLangRequest } from './i18n/lang-request-box.js';
 import { setupSupport } from './chrome/support.js';
 import { setupPaper } from './paper/switch.js';
 import { setupPrint } from './chrome/print.js';
+import { paintInterface } from './chrome/first-paint.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {
@@ -20,7 +21,10 @@ async function takeLaunchDocuments() {
   } catch (err) {
     console.error('launch pdf failed', err);
   }
+  // With a document to open, the first picture is its first view, not the start screen.
+  if (!hasPendingLaunchPaths()) paintInterface();
   await flushPendingLaunchPaths();
+  paintInterface();
 }
 
 async function runBootSteps() {
@@ -37,6 +41,7 @@ async function runBootSteps() {
   renderRecents();
   await showAppVersion();
   if (IS_HOSTED) await takeLaunchDocuments();
+  else paintInterface();
   await autoloadFromQuery();
 }
 
@@ -52,6 +57,7 @@ export async function start() {
     console.info('leafmere: boot done');
   } catch (err) {
     document.documentElement.dataset.boot = 'failed';
+    paintInterface();
     console.error('boot failed', err);
   }
 }

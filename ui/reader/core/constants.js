@@ -1,6 +1,11 @@
 // Constants of the reader, grouped by the job they serve. Values in milliseconds, bytes or
 // layout pixels as their names say.
 
+// --- The first picture
+// Longest the interface stays out of sight waiting for the language, paper and a launch document's
+// first view (reader/chrome/first-paint.js).
+export const FIRST_PAINT_BOUND_MS = 1000;
+
 // --- Toast and page indicator
 export const TOAST_DEFAULT_MS = 2600;
 export const INDICATOR_HIDE_MS = 2500;

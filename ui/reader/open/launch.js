@@ -19,6 +19,11 @@ export function queueLaunchPath(path) {
   pendingLaunchPaths.push(path);
 }
 
+/** Whether a launch document waits for boot's launch step. */
+export function hasPendingLaunchPaths() {
+  return pendingLaunchPaths.length > 0;
+}
+
 /**
  * Declares the reader ready, then opens the queued paths in arrival order, each up to its first
  * view before the next one starts (so the last queued is the one left on screen).
