@@ -97,14 +97,18 @@ function paintThumb(card, page) {
   card.classList.add('drawn');
 }
 
+function markCard(card, page, current) {
+  card.classList.toggle('current', current.has(page));
+  card.classList.toggle('bookmarked', isBookmarked(page));
+}
+
 function fillCard(card, page, current) {
   const { num } = card.overviewParts;
   card.dataset.page = String(page);
   card.hidden = false;
   num.textContent = String(page);
   card.setAttribute('aria-label', t('pageLabel', { n: page }));
-  card.classList.toggle('current', current.has(page));
-  card.classList.toggle('bookmarked', isBookmarked(page));
+  markCard(card, page, current);
   const { top, start } = cardPosition(page, layout);
   card.style.top = `${top}px`;
   card.style.insetInlineStart = `${start}px`;
@@ -243,6 +247,13 @@ export function overviewViewShown() {
   if (!open) return;
   if (state.pdfDoc !== shownDoc) closeOverview();
   else refreshOverview();
+}
+
+/** The marks of the page read and the ribbons follow the reader's state; nothing is redrawn. */
+export function markOverviewCards() {
+  if (!open) return;
+  const current = new Set(visiblePages());
+  for (const [page, card] of cards) markCard(card, page, current);
 }
 
 /** Every card drawn again from the reader's state (also the language of its label). */
