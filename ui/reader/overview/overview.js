@@ -8,8 +8,9 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { isBookmarked } from '../panels/bookmarks.js';
 import { t } from '../../i18n.js';
-import { gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow } from './grid.js';
+import { GRID, gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow } from './grid.js';
 import { wantThumbs, thumbFor, stopThumbs, forgetThumbs, onThumbDrawn } from './thumbs.js';
+import { noteScroll } from './thumb-pace.js';
 
 // A page chosen in the grid is shown as a jump: the direct display, in this one call, so the
 // reading position's own setter can take its place.
@@ -43,7 +44,10 @@ function bind() {
     const card = e.target.closest?.('.overview-card');
     if (card) chooseOverviewPage(Number(card.dataset.page));
   });
-  grid.addEventListener('scroll', scheduleUpdate, { passive: true });
+  grid.addEventListener('scroll', () => {
+    noteScroll();
+    scheduleUpdate();
+  }, { passive: true });
   new ResizeObserver(() => {
     if (open) relayout();
   }).observe(grid);
@@ -159,6 +163,7 @@ function applyLayout() {
   layout = gridLayout({ width: grid.clientWidth, height: grid.clientHeight, count: shownDoc.numPages, aspect });
   grid.style.setProperty('--card-width', `${layout.cardWidth}px`);
   grid.style.setProperty('--thumb-height', `${layout.thumbHeight}px`);
+  grid.style.setProperty('--card-height', `${layout.rowHeight - GRID.rowGap}px`);
   sizer.style.height = `${layout.scrollHeight}px`;
 }
 
