@@ -31,7 +31,9 @@ import {
 import {
   attachDocumentWatch, watchOpened, followOpenDocument, unwatchDocument,
 } from './reader/open/watch.js';
-import { overviewViewShown, forgetOverview, refreshOverview } from './reader/overview/overview.js';
+import {
+  overviewViewShown, forgetOverview, refreshOverview, markOverviewCards,
+} from './reader/overview/overview.js';
 import { holdFirstPaint } from './reader/chrome/first-paint.js';
 
 /**
@@ -47,6 +49,8 @@ function bindEvents() {
   on('view-shown', () => prepareSlideShadow());
   // The overview follows the view behind it: the page read, the paper, another document.
   on('view-shown', overviewViewShown);
+  // A bookmark set or removed (B, the panel) shows on its card at once.
+  on('bookmarks-changed', markOverviewCards);
   // A turn moves the page: the text over it goes until the turn's view is shown.
   on('turn-started', removeTextLayers);
   // A document opened by its path, or a path that could not be opened.

@@ -51,6 +51,18 @@ test('T opens on the page read, marked, in view and focused; keys move in the gr
   assert.equal(await focused(page), 250);
   assert.equal(await page.textContent('.overview-card[data-page="250"] .overview-num'), '250');
 
+  // B shows the ribbon on the card at once; a zone key and Ctrl+wheel leave the page behind as it is.
+  await page.keyboard.press('b');
+  await page.waitForSelector('.overview-card.bookmarked[data-page="250"]');
+  await page.keyboard.press('u');
+  await page.keyboard.down('Control');
+  await page.mouse.move(600, 400);
+  await page.mouse.wheel(0, -120);
+  await page.keyboard.up('Control');
+  assert.deepEqual(await page.evaluate(() => [window.__state.partZoom, window.__state.userZoom]), [null, 1]);
+  await page.keyboard.press('b');
+  await page.waitForSelector('.overview-card[data-page="250"]:not(.bookmarked)');
+
   // The grid's keys never turn the page behind it.
   for (const key of ['ArrowRight', 'ArrowDown', 'PageDown', 'PageUp', 'ArrowLeft', 'End', 'Home']) await page.keyboard.press(key);
   assert.equal(await focused(page), 1);

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  readerNavFromKey, pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor,
+  readerNavFromKey, pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelAction, wheelZoomStep, topbarRevealFor,
   blocksBrowserHistory, historyStepOfButton,
 } from '../../ui/reader/input/key-map.js';
 import { logicalYOf } from '../../ui/reader/core/axes.js';
@@ -206,6 +206,32 @@ test('in the overview the page keys move in the grid and never turn the page beh
     assert.equal(pageKeyAction(e, overview), null, `${k} turns no page`);
   }
   assert.equal(gridKeyAction(key('ArrowDown'), { ...overview, field: 'findInput' }), null);
+});
+
+test('in the overview nothing is done to the page behind: no zoom, no zone, no edge hints', () => {
+  const overview = { docOpen: true, field: null, overview: true };
+  const act = (k, mods, context) => shortcutFor(key(k, mods), context)?.action ?? null;
+  const cases = [
+    // key, modifiers, while reading, in the overview
+    ['u', {}, 'togglePartZoom', null], ['M', { shiftKey: true }, 'togglePartZoom', null],
+    ['l', {}, 'togglePartZoom', null], ['0', { ctrlKey: true }, 'setZoom', null],
+    // Space is left to the focused card, a button.
+    [' ', {}, 'toggleHintOverlay', null],
+    // Commands that are no change to the page on screen still act.
+    ['b', {}, 'toggleBookmark', 'toggleBookmark'], ['n', {}, 'togglePaper', 'togglePaper'],
+    ['t', {}, 'toggleOverview', 'toggleOverview'], ['r', {}, 'cycleRotation', 'cycleRotation'],
+    ['Escape', {}, 'escape', 'escape'],
+  ];
+  for (const [k, mods, whileReading, inOverview] of cases) {
+    assert.equal(act(k, mods, reading), whileReading, `${k} while reading`);
+    assert.equal(act(k, mods, overview), inOverview, `${k} in the overview`);
+  }
+  const wheel = (mods, context) => wheelAction({ deltaY: -120, ctrlKey: false, ...mods }, context);
+  assert.equal(wheel({ ctrlKey: true }, reading), 'zoom');
+  assert.equal(wheel({ ctrlKey: true }, overview), 'block');
+  assert.equal(wheel({}, overview), null, 'a plain wheel scrolls the grid');
+  assert.equal(wheel({}, reading), null);
+  assert.equal(wheel({ ctrlKey: true }, startScreen), null);
 });
 
 test('Escape closes the overview before a zone under it, the language box and the panels', () => {

@@ -31,7 +31,7 @@ import { submitPassword, cancelPassword, isPasswordBoxOpen } from '../open/passw
 import { toggleOverview, closeOverview, moveInOverview, isOverviewOpen } from '../overview/overview.js';
 import { historyBack, historyForward } from '../history/history.js';
 import {
-  pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelZoomStep, topbarRevealFor, historyStepOfButton,
+  pageKeyAction, gridKeyAction, shortcutFor, escapeStep, wheelAction, wheelZoomStep, topbarRevealFor, historyStepOfButton,
   blocksBrowserHistory,
   TEXT_FIELDS, ZOOM_COMMIT_MS, EXITED_FULLSCREEN_TOAST_MS,
 } from './key-map.js';
@@ -187,8 +187,10 @@ let zoomCommitTimer = null;
 
 /** Ctrl+wheel: one zoom step per event at once, one render after 160 ms of quiet. */
 function handleWheel(e) {
-  if (!e.ctrlKey || !state.pdfDoc) return;
+  const action = wheelAction(e, { docOpen: Boolean(state.pdfDoc), overview: isOverviewOpen() });
+  if (!action) return;
   e.preventDefault();
+  if (action !== 'zoom') return;
   clearTimeout(zoomCommitTimer);
   // The factor and its label follow each step; the view is drawn once the wheel rests.
   setUserZoom(wheelZoomStep(state.userZoom, e.deltaY));

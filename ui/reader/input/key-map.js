@@ -73,8 +73,9 @@ const ALT_ONLY = (e) => e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey;
 /**
  * The shortcut rows outside the text fields, in the order they are tried. Letters
  * match the produced character in either case; `needsDoc` rows act only with a
- * document open, `needsHost` rows only inside the host. Every row cancels the key's default
- * before it acts.
+ * document open, `needsHost` rows only inside the host, `onPage` rows (the zoom, the zones, the
+ * edge hints: things done to the page on screen) never while the overview covers the page, so a
+ * Space there is the focused card's own. Every row cancels the key's default before it acts.
  */
 export const SHORTCUTS = [
   { key: 'o', when: CTRL, action: 'pickAndOpen' },
@@ -84,7 +85,7 @@ export const SHORTCUTS = [
   { key: 'p', when: CTRL, needsDoc: true, needsHost: true, action: 'printDocument' },
   { key: 'F3', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'findStep', args: [1] },
   { key: 'F3', when: SHIFT_ONLY, needsDoc: true, action: 'findStep', args: [-1] },
-  { key: '0', when: CTRL, action: 'setZoom', args: [1] },
+  { key: '0', when: CTRL, onPage: true, action: 'setZoom', args: [1] },
   { key: '1', when: CTRL, action: 'moveToPrimaryMonitor' },
   { key: '2', when: CTRL, action: 'moveToSecondaryMonitor' },
   { key: 'f', when: NO_CTRL_ALT_META, action: 'toggleFullscreen' },
@@ -93,10 +94,10 @@ export const SHORTCUTS = [
   { key: 'd', when: NO_CTRL_ALT, action: 'toggleSpread' },
   { key: 'n', when: NO_CTRL_ALT, action: 'togglePaper' },
   { key: 't', when: NO_CTRL_ALT, needsDoc: true, action: 'toggleOverview' },
-  { key: 'u', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['top'] },
-  { key: 'm', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['middle'] },
-  { key: 'l', when: NO_CTRL_ALT, action: 'togglePartZoom', args: ['bottom'] },
-  { key: ' ', when: NO_CTRL_ALT_SHIFT, needsDoc: true, action: 'toggleHintOverlay' },
+  { key: 'u', when: NO_CTRL_ALT, onPage: true, action: 'togglePartZoom', args: ['top'] },
+  { key: 'm', when: NO_CTRL_ALT, onPage: true, action: 'togglePartZoom', args: ['middle'] },
+  { key: 'l', when: NO_CTRL_ALT, onPage: true, action: 'togglePartZoom', args: ['bottom'] },
+  { key: ' ', when: NO_CTRL_ALT_SHIFT, needsDoc: true, onPage: true, action: 'toggleHintOverlay' },
   // In a plain browser F5 stays the browser's own reload.
   { key: 'F5', when: NO_CTRL_ALT_SHIFT, needsDoc: true, needsHost: true, action: 'reloadDocument' },
   // Back and forward through the jumps: commands, the same in every rotation. With a document
@@ -134,7 +135,7 @@ function fieldKey(field, e) {
  * The Escape cascade comes back as the action "escape". While the password box is open
  * (`passwordOpen`) the reader behind it takes no keys: only Escape acts, and cancels the box.
  */
-export function shortcutFor(e, { docOpen, field, hosted = false, passwordOpen = false }) {
+export function shortcutFor(e, { docOpen, field, hosted = false, passwordOpen = false, overview = false }) {
   if (field) {
     // A key the input method is still composing with (Enter that commits a pinyin syllable,
     // Escape that drops it) belongs to the input method, not to the box.
@@ -148,6 +149,7 @@ export function shortcutFor(e, { docOpen, field, hosted = false, passwordOpen = 
     if (row.key !== key || !row.when(e)) continue;
     if (row.needsDoc && !docOpen) continue;
     if (row.needsHost && !hosted) continue;
+    if (row.onPage && overview) continue;
     return { action: row.action, args: row.args ?? [], prevent: true };
   }
   if (!docOpen) return null;
@@ -172,6 +174,16 @@ export function escapeStep({
   if (langBoxOpen) return 'closeLangRequestBox';
   if (panelOpen) return 'closePanels';
   return hosted ? 'hostEscape' : 'browserEscape';
+}
+
+/**
+ * What a wheel event does to the reader: "zoom" (Ctrl+wheel over an open document), "block" (a
+ * Ctrl+wheel over the overview: the page behind keeps its zoom and the browser's own zoom stays
+ * off), or null (the wheel scrolls whatever is under it).
+ */
+export function wheelAction(e, { docOpen, overview = false }) {
+  if (!e.ctrlKey || !docOpen) return null;
+  return overview ? 'block' : 'zoom';
 }
 
 /** One Ctrl+wheel step: in when the wheel turns away (negative deltaY), out otherwise. */

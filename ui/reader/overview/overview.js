@@ -8,8 +8,9 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { isBookmarked } from '../panels/bookmarks.js';
 import { t } from '../../i18n.js';
-import { gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow } from './grid.js';
+import { GRID, gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow } from './grid.js';
 import { wantThumbs, thumbFor, stopThumbs, forgetThumbs, onThumbDrawn } from './thumbs.js';
+import { noteScroll } from './thumb-pace.js';
 
 // A page chosen in the grid is shown as a jump: the direct display, in this one call, so the
 // reading position's own setter can take its place.
@@ -43,7 +44,10 @@ function bind() {
     const card = e.target.closest?.('.overview-card');
     if (card) chooseOverviewPage(Number(card.dataset.page));
   });
-  grid.addEventListener('scroll', scheduleUpdate, { passive: true });
+  grid.addEventListener('scroll', () => {
+    noteScroll();
+    scheduleUpdate();
+  }, { passive: true });
   new ResizeObserver(() => {
     if (open) relayout();
   }).observe(grid);
@@ -97,14 +101,18 @@ function paintThumb(card, page) {
   card.classList.add('drawn');
 }
 
+function markCard(card, page, current) {
+  card.classList.toggle('current', current.has(page));
+  card.classList.toggle('bookmarked', isBookmarked(page));
+}
+
 function fillCard(card, page, current) {
   const { num } = card.overviewParts;
   card.dataset.page = String(page);
   card.hidden = false;
   num.textContent = String(page);
   card.setAttribute('aria-label', t('pageLabel', { n: page }));
-  card.classList.toggle('current', current.has(page));
-  card.classList.toggle('bookmarked', isBookmarked(page));
+  markCard(card, page, current);
   const { top, start } = cardPosition(page, layout);
   card.style.top = `${top}px`;
   card.style.insetInlineStart = `${start}px`;
@@ -155,6 +163,7 @@ function applyLayout() {
   layout = gridLayout({ width: grid.clientWidth, height: grid.clientHeight, count: shownDoc.numPages, aspect });
   grid.style.setProperty('--card-width', `${layout.cardWidth}px`);
   grid.style.setProperty('--thumb-height', `${layout.thumbHeight}px`);
+  grid.style.setProperty('--card-height', `${layout.rowHeight - GRID.rowGap}px`);
   sizer.style.height = `${layout.scrollHeight}px`;
 }
 
@@ -243,6 +252,13 @@ export function overviewViewShown() {
   if (!open) return;
   if (state.pdfDoc !== shownDoc) closeOverview();
   else refreshOverview();
+}
+
+/** The marks of the page read and the ribbons follow the reader's state; nothing is redrawn. */
+export function markOverviewCards() {
+  if (!open) return;
+  const current = new Set(visiblePages());
+  for (const [page, card] of cards) markCard(card, page, current);
 }
 
 /** Every card drawn again from the reader's state (also the language of its label). */

@@ -7,10 +7,12 @@ import { state } from '../core/state.js';
 import { whenViewIdle } from '../view/render.js';
 import { releaseBitmap } from '../view/render-cache.js';
 import { renderOnPaper } from '../paper/drawing.js';
+import { pdfjsLib } from '../pdf/engine.js';
 import { currentPaper } from '../paper/state.js';
 import { pixelRatio } from '../view/geometry.js';
 import { thumbFit } from './grid.js';
 import { thumbStore, bitmapBytes } from './thumb-store.js';
+import { paceTask } from './thumb-pace.js';
 
 // Renders in flight at once: the worker prepares the next page while this thread paints one.
 const AT_ONCE = 3;
@@ -21,6 +23,8 @@ const giveBack = (bitmap) => (typeof bitmap.close === 'function' ? bitmap.close(
 const store = thumbStore({ release: giveBack });
 const scratch = [];
 const running = new Set();
+// The engine's render task of each page being drawn, to cancel it once it has scrolled away.
+const tasks = new Map();
 let wanted = [];
 let onScreen = { first: 1, last: 0 };
 // What every kept thumbnail was drawn for; a change of any part makes them all stale.
@@ -66,6 +70,7 @@ export function wantThumbs({ doc, layout, draw, visible }) {
   drawnFor = target;
   wanted = draw;
   onScreen = visible;
+  cancelUnwanted();
   pump();
   return fresh;
 }
@@ -73,6 +78,13 @@ export function wantThumbs({ doc, layout, draw, visible }) {
 /** Draws nothing more until asked again; what is drawn stays. */
 export function stopThumbs() {
   wanted = [];
+  cancelUnwanted();
+}
+
+/** Drawings of pages no longer wanted stop where they are, so the wanted ones start sooner. */
+function cancelUnwanted() {
+  const keep = new Set(wanted);
+  for (const [page, task] of tasks) if (!keep.has(page)) task.cancel();
 }
 
 function pump() {
@@ -108,10 +120,19 @@ async function drawThumb(page, gen, target) {
     const viewport = pdfPage.getViewport({ scale: width / natural.width });
     let bitmap = canvas;
     try {
-      await renderOnPaper(pdfPage, { canvasContext: canvas.getContext('2d'), viewport });
+      // Links and form fields are of no use on a thumbnail; without them the engine prepares less.
+      const params = { canvasContext: canvas.getContext('2d'), viewport, annotationMode: pdfjsLib.AnnotationMode.DISABLE };
+      await renderOnPaper(pdfPage, params, (task) => {
+        tasks.set(page, task);
+        paceTask(task);
+      });
       // A bitmap of its own leaves the canvas free for the next page.
       if (typeof createImageBitmap === 'function') bitmap = await createImageBitmap(canvas);
+    } catch (err) {
+      bitmap = null;
+      throw err;
     } finally {
+      tasks.delete(page);
       if (bitmap !== canvas && scratch.length < AT_ONCE) scratch.push(canvas);
     }
     if (Math.abs(page - state.currentPage) > NEAR_VIEW) pdfPage.cleanup();
@@ -123,6 +144,6 @@ async function drawThumb(page, gen, target) {
     store.trim(onScreen.first, onScreen.last);
     drawn(page);
   } catch (err) {
-    if (live()) console.warn('overview thumbnail failed', page, err);
+    if (live() && err?.name !== 'RenderingCancelledException') console.warn('overview thumbnail failed', page, err);
   }
 }

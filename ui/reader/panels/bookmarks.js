@@ -7,6 +7,7 @@ import { els } from '../core/dom.js';
 import { docState } from '../store/progress.js';
 import { store } from '../store/store.js';
 import { showToast } from '../core/toast.js';
+import { emit } from '../core/events.js';
 import { showPage } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { emptyListLine, listButton } from './list.js';
@@ -44,9 +45,15 @@ export function toggleBookmark() {
     list.sort((a, b) => a - b);
     showToast(t('bookmarkAdded', { page }));
   }
+  bookmarksChanged();
+}
+
+/** The list changed: stored, and every picture of it (ribbons, panel, overview) drawn again. */
+function bookmarksChanged() {
   store.save();
   updateRibbon();
   renderBookmarkPanel();
+  emit('bookmarks-changed');
 }
 
 /** Redraws the ribbons of the bookmarked pages on screen; none on a magnified zone. */
@@ -84,9 +91,7 @@ function removeBookmark(page) {
   const list = getBookmarks();
   const at = list.indexOf(page);
   if (at >= 0) list.splice(at, 1);
-  store.save();
-  renderBookmarkPanel();
-  updateRibbon();
+  bookmarksChanged();
 }
 
 /** Rebuilds the bookmark list of the panel. */

@@ -66,14 +66,16 @@ export function pixelAreas(areas, width, height) {
  * Renders `page` with the engine's render `params` (a `canvasContext` among them) on the paper
  * in force, read once here: a switch during the render leaves a result all of one paper, which
  * the caller drops. On night paper the day page is drawn, then recoloured with its pictures
- * kept, dimmed; no page is drawn twice.
+ * kept, dimmed; no page is drawn twice. `started(task)` is given the engine's render task, for
+ * a caller that cancels it or paces its steps.
  */
-export async function renderOnPaper(page, params) {
+export async function renderOnPaper(page, params, started = () => {}) {
+  const task = page.render(params);
+  started(task);
   if (!pageColours()) {
-    await page.render(params).promise;
+    await task.promise;
     return;
   }
-  const task = page.render(params);
   const areas = trackImageAreas(task);
   await task.promise;
   recolourToNight(params.canvasContext.canvas, areas);
