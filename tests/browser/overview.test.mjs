@@ -85,16 +85,16 @@ test('T opens on the page read, marked, in view and focused; keys move in the gr
   await page.mouse.move(550, 10);
   await page.waitForSelector('#topbar.show');
   await page.click('#btnOverview');
-  await drawn(page, 256);
-  await page.click('.overview-card[data-page="256"]');
-  await waitForSettledView(page, { indicator: '256 / 600' });
+  await drawn(page, 251);
+  await page.click('.overview-card[data-page="251"]');
+  await waitForSettledView(page, { indicator: '251 / 600' });
   assert.equal(await isOpen(page), false);
   // Enter on the focused card does the same.
   await page.keyboard.press('t');
-  await drawn(page, 256);
+  await drawn(page, 251);
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('Enter');
-  await waitForSettledView(page, { indicator: '257 / 600' });
+  await waitForSettledView(page, { indicator: '252 / 600' });
   assert.deepEqual(pageProblems(page), []);
 });
 
@@ -158,7 +158,8 @@ test('Arabic fills the rows from the right, and the arrows follow; T does nothin
   const x = (p) => page.$eval(`.overview-card[data-page="${p}"]`, (c) => c.getBoundingClientRect().left);
   assert.ok(await x(1) > await x(2), 'page 1 right of page 2');
   const grid = await page.$eval('#overviewGrid', (g) => g.getBoundingClientRect().right);
-  assert.ok(grid - ((await x(1)) + 155) < 60, 'page 1 at the right edge');
+  const width = await page.$eval('.overview-card[data-page="1"]', (c) => c.getBoundingClientRect().width);
+  assert.ok(grid - ((await x(1)) + width) < 60, 'page 1 at the right edge');
   await page.keyboard.press('ArrowLeft');
   assert.equal(await focused(page), 3);
   assert.equal(await page.getAttribute('#btnOverview', 'title'), 'كل الصفحات في لمحة (T)');

@@ -6,12 +6,15 @@ import {
 } from '../../ui/reader/overview/grid.js';
 import { thumbStore, bitmapBytes, THUMB_MEMORY_BOUND } from '../../ui/reader/overview/thumb-store.js';
 
+// The maths with small cards, where a screen holds many: the reader's own sizes are the last case.
+const SMALL = { ...GRID, minCard: 132, maxCard: 220 };
+
 test('columns for a width: as many cards of the least width as fit, never none', () => {
   const cases = [
     // width, columns: (width - 2 × 28 + 20) / (132 + 20)
     [1100, 7], [1099, 6], [948, 6], [947, 5], [400, 2], [200, 1], [60, 1], [0, 1],
   ];
-  for (const [width, want] of cases) assert.equal(columnsFor(width), want, `width ${width}`);
+  for (const [width, want] of cases) assert.equal(columnsFor(width, SMALL), want, `width ${width}`);
 });
 
 test('the layout of a grid: card size, rows, scroll height, rows in view', () => {
@@ -26,17 +29,30 @@ test('the layout of a grid: card size, rows, scroll height, rows in view', () =>
     [{ width: 1090, height: 800, count: 1, aspect: NaN }, { thumbHeight: 219, rows: 1 }],
   ];
   for (const [input, want] of cases) {
-    const layout = gridLayout(input);
+    const layout = gridLayout(input, SMALL);
     for (const [k, v] of Object.entries(want)) assert.equal(layout[k], v, `${JSON.stringify(input)} ${k}`);
   }
-  const l = gridLayout(cases[0][0]);
+  const l = gridLayout(cases[0][0], SMALL);
   assert.equal(l.scrollHeight, 100 * 263 - GRID.rowGap + 2 * GRID.padding);
   assert.deepEqual(cardPosition(1, l), { top: 28, start: 30 });
   assert.deepEqual(cardPosition(8, l), { top: 28 + 263, start: 30 + 175 });
 });
 
+test("the reader's cards: a first screen of few, large thumbnails, full screen and in the default window", () => {
+  const cases = [
+    // width (less the scroll bar) × height: columns, card width, cards the first screen draws
+    [{ width: 1910, height: 1080 }, { columns: 7, cardWidth: 247, visible: 21 }],
+    [{ width: 1090, height: 800 }, { columns: 4, cardWidth: 243, visible: 12 }],
+  ];
+  for (const [size, want] of cases) {
+    const l = gridLayout({ ...size, count: 600, aspect: 841.89 / 595.28 });
+    const { visible } = drawPlan(0, l, 1);
+    assert.deepEqual({ columns: l.columns, cardWidth: l.cardWidth, visible: visible.last - visible.first + 1 }, want, JSON.stringify(size));
+  }
+});
+
 test('rows on screen and the range to draw: on screen first, then one screen ahead the way the grid travels', () => {
-  const l = gridLayout({ width: 1090, height: 800, count: 600, aspect: Math.SQRT2 });
+  const l = gridLayout({ width: 1090, height: 800, count: 600, aspect: Math.SQRT2 }, SMALL);
   assert.deepEqual(rowsOnScreen(0, l), { first: 0, last: 3 });
   assert.deepEqual(rowsOnScreen(28 + 263 * 10, l), { first: 10, last: 13 });
 
@@ -58,12 +74,12 @@ test('rows on screen and the range to draw: on screen first, then one screen ahe
   assert.equal(end.draw.at(-1), 600);
   assert.equal(end.cards.last, 600);
   // A document of fewer pages than a screen.
-  const small = drawPlan(0, gridLayout({ width: 1090, height: 800, count: 5, aspect: 1.4 }), 1);
+  const small = drawPlan(0, gridLayout({ width: 1090, height: 800, count: 5, aspect: 1.4 }, SMALL), 1);
   assert.deepEqual([small.visible, small.cards, small.draw], [{ first: 1, last: 5 }, { first: 1, last: 5 }, [1, 2, 3, 4, 5]]);
 });
 
 test('keyboard moves in the grid, mirrored right to left, stopping at the ends', () => {
-  const l = gridLayout({ width: 1090, height: 800, count: 600, aspect: Math.SQRT2 });
+  const l = gridLayout({ width: 1090, height: 800, count: 600, aspect: Math.SQRT2 }, SMALL);
   const cases = [
     [10, 'right', false, 11], [10, 'left', false, 9], [10, 'right', true, 9], [10, 'left', true, 11],
     [10, 'down', false, 16], [10, 'up', false, 4], [3, 'up', false, 1], [598, 'down', false, 600],
@@ -82,7 +98,7 @@ test('keyboard moves in the grid, mirrored right to left, stopping at the ends',
 });
 
 test('scrolling to show a page: centred when opening, else only as far as needed', () => {
-  const l = gridLayout({ width: 1090, height: 800, count: 600, aspect: Math.SQRT2 });
+  const l = gridLayout({ width: 1090, height: 800, count: 600, aspect: Math.SQRT2 }, SMALL);
   const cardHeight = l.rowHeight - GRID.rowGap;
   assert.equal(scrollToShow(1, 500, l, { centre: true }), 0);
   assert.equal(scrollToShow(600, 0, l, { centre: true }), l.scrollHeight - l.height);
@@ -95,7 +111,7 @@ test('scrolling to show a page: centred when opening, else only as far as needed
 });
 
 test('a thumbnail fits its box with the page shape kept', () => {
-  const l = gridLayout({ width: 1090, height: 800, count: 10, aspect: Math.SQRT2 });
+  const l = gridLayout({ width: 1090, height: 800, count: 10, aspect: Math.SQRT2 }, SMALL);
   assert.deepEqual(thumbFit(595.28, 841.89, l), { width: 154, height: 219 });
   assert.deepEqual(thumbFit(841.89, 595.28, l), { width: 155, height: 109 });
 });

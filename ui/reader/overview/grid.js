@@ -6,9 +6,12 @@
 export const GRID = Object.freeze({
   padding: 28,
   gap: 20,
-  // A card is never narrower than this; the width left over is shared among the columns.
-  minCard: 132,
-  maxCard: 220,
+  // A card is never narrower than this; the width left over is shared among the columns. Each
+  // thumbnail costs the engine nearly a whole page's drawing (its text glyph by glyph), so a
+  // first screen of fewer, larger cards comes sooner: 21 at 1920 × 1080, 12 at 1100 × 800,
+  // where cards of 132 made 60 and 24 (bench/README.md, the overview).
+  minCard: 240,
+  maxCard: 280,
   // The page number under the thumbnail, with its space above.
   label: 26,
   rowGap: 18,
