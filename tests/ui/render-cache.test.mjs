@@ -127,6 +127,15 @@ test('a canvas nobody can show gives its bitmap back at once: replaced, stale, o
   releaseUnlessCached(state.renderCache, leftScreen);
   releaseUnlessCached(state.renderCache, kept, kept);
   assert.deepEqual([old, kept, stale, cached, leftScreen].map((c) => c.width), [0, 800, 0, 800, 0]);
+
+  // A new layout or another document: the forgotten canvases go, but not the one on screen nor the zone's page.
+  const shown = canvas('shown', true);
+  const zoneBase = canvas('zone base');
+  const [a, b] = [canvas('a'), canvas('b')];
+  const next = { ...freshState(), partZoomBaseCanvas: zoneBase };
+  for (const [key, c] of [[1, a], [2, shown], [3, zoneBase], ['s4', b]]) cacheStore(next.renderCache, key, c, 1);
+  invalidateRenders(next);
+  assert.deepEqual([a, shown, zoneBase, b].map((c) => c.width), [0, 800, 800, 0]);
 });
 
 test('an evicted canvas gives its bitmap back, unless it is on screen or kept for a zone', () => {

@@ -63,10 +63,15 @@ export function releaseBitmap(canvas) {
 
 /**
  * Makes every render still in flight come to nothing and forgets every finished one. The two
- * always go together: a cached canvas of the old layout would otherwise be shown again.
+ * always go together: a cached canvas of the old layout would otherwise be shown again. The
+ * forgotten canvases give their bitmaps back now (all but the one on screen and the zone's
+ * whole page): going home otherwise left the last pages' pixels to the collector.
  */
 export function invalidateRenders(state) {
   state.renderSeq += 1;
+  for (const { canvas } of state.renderCache.values()) {
+    if (canvas !== state.partZoomBaseCanvas) releaseBitmap(canvas);
+  }
   state.renderCache.clear();
 }
 
