@@ -52,10 +52,16 @@ async function sample(app, label) {
   return row;
 }
 
-const settled = (app, page) => app.evaluate(`${STATE}
+// Waits inside the page, with one evaluation a turn: each evaluation through the page driver
+// costs the web process some 10 KiB that it keeps (6,000 of them: +60 MiB), so polling from
+// here every 20 ms grew the very figure this measures by about 0.1 MiB a turn.
+const settled = (app, page, timeout = 30000) => app.evaluate(`${STATE}
   const { queuedTurn } = await import('./reader/turn/turn.js');
-  return state.currentPage === ${page} && !state.animating && queuedTurn() === 0
-    && (state.currentPage >= state.pdfDoc.numPages || state.renderCache.has(state.currentPage + 1));`);
+  const ok = () => state.currentPage === ${page} && !state.animating && queuedTurn() === 0
+    && (state.currentPage >= state.pdfDoc.numPages || state.renderCache.has(state.currentPage + 1));
+  const end = Date.now() + ${timeout};
+  while (!ok() && Date.now() < end) await new Promise((r) => setTimeout(r, 20));
+  return ok();`, { timeout: timeout + 10000 });
 
 const manual = await ensureLongManual({ log });
 const desk = await startDesktop();
@@ -72,7 +78,7 @@ try {
   for (let turn = 1; turn <= TURNS; turn++) {
     const press = await runTool('xdotool', ['key', 'Right'], desk.env);
     if (press.code !== 0) throw new Error(`xdotool: ${press.stderr}`);
-    await waitFor(() => settled(app, 1 + turn), { timeout: 30000, interval: 20, what: `turn ${turn} ended` });
+    if (!(await settled(app, 1 + turn))) throw new Error(`turn ${turn} did not end within 30 s`);
     if (turn % EVERY === 0) {
       await sleep(SETTLE_MS);
       rows.push(await sample(app, `${turn} turns`));

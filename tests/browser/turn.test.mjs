@@ -134,6 +134,39 @@ describe('turning pages', () => {
     assert.deepEqual(pageProblems(page), []);
   });
 
+  test('turning at reading pace draws each page once, and only the cache and the screen hold page pixels, none once home', async () => {
+    const page = await readingPage();
+    const held = await page.evaluate(async () => {
+      const { state, turnPage, queuedTurn } = window.__r;
+      const made = [];
+      const make = Document.prototype.createElement;
+      Document.prototype.createElement = function (name, ...rest) {
+        const el = make.call(this, name, ...rest);
+        if (String(name).toLowerCase() === 'canvas') made.push(el);
+        return el;
+      };
+      // Each turn as soon as the last has ended and the next page is ready, while the rest of
+      // the prerender may still be drawing: the pace that once drew the page after next twice.
+      const until = async (ok) => { while (!ok()) await new Promise((r) => setTimeout(r, 5)); };
+      for (let i = 0; i < 8; i++) {
+        const from = state.currentPage;
+        turnPage(1);
+        await until(() => state.currentPage === from + 1 && !state.animating && queuedTurn() === 0
+          && (state.currentPage === 12 || state.renderCache.has(state.currentPage + 1)));
+      }
+      await new Promise((r) => setTimeout(r, 500));
+      const pages = made.filter((c) => c.classList.contains('page-layer'));
+      const cached = new Set([...state.renderCache.values()].map((e) => e.canvas));
+      const stray = pages.filter((c) => c.width * c.height > 0 && !c.isConnected && !cached.has(c)).length;
+      await (await import('/reader/open/home.js')).goHome();
+      return { drawn: pages.length, stray, afterHome: pages.filter((c) => c.width * c.height > 0).length };
+    });
+    // Pages 2 to 11 are drawn once each (page 10, 11 and 12 as neighbours), page 1 before the watch.
+    assert.ok(held.drawn <= 11, `${held.drawn} page canvases drawn for 8 turns`);
+    assert.deepEqual({ stray: held.stray, afterHome: held.afterHome }, { stray: 0, afterHome: 0 });
+    assert.deepEqual(pageProblems(page), []);
+  });
+
   test('curl forward and back: an overlay runs over a copy, then a copy of the new page rests', async () => {
     const page = await readingPage();
     await clickBar(page, 'btnTurnStyle');

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { CACHE_LIMIT } from '../../ui/reader/core/constants.js';
 import {
-  cacheLookup, cacheStore, invalidateRenders, renderUnlessStale,
+  cacheLookup, cacheStore, invalidateRenders, renderUnlessStale, releaseUnlessCached,
 } from '../../ui/reader/view/render-cache.js';
 
 const freshState = () => ({ renderSeq: 0, renderCache: new Map() });
@@ -89,17 +89,53 @@ test('an overtaken render that fails yields nothing; a current one passes its er
   assert.equal(state.renderCache.size, 0);
 });
 
-test('two renders of one key in one generation: the later to finish stays cached', async () => {
+test('a second request for a key being drawn shares that render; a new scale or generation draws anew', async () => {
   const state = freshState();
   const first = deferred();
-  const second = deferred();
-  const a = renderUnlessStale(state, 2, 1, () => first.promise);
-  const b = renderUnlessStale(state, 2, 1, () => second.promise);
-  second.resolve('b');
-  await b;
+  let draws = 0;
+  const produce = (p) => () => { draws += 1; return p; };
+  const a = renderUnlessStale(state, 2, 1, produce(first.promise));
+  const b = renderUnlessStale(state, 2, 1 + 5e-7, produce(Promise.resolve('twice')));
+  const zoomed = renderUnlessStale(state, 2, 1.5, produce(Promise.resolve('zoomed')));
+  assert.equal(draws, 2);
   first.resolve('a');
-  await a;
-  assert.equal(state.renderCache.get(2).canvas, 'a');
+  assert.deepEqual([await a, await b, await zoomed], ['a', 'a', 'zoomed']);
+  // Finished, the next request draws again (the cache, not this, answers repeats).
+  await renderUnlessStale(state, 2, 1, produce(Promise.resolve('again')));
+  assert.equal(draws, 3);
+});
+
+test('a canvas nobody can show gives its bitmap back at once: replaced, stale, or off screen and out of the cache', async () => {
+  const canvas = (name, isConnected = false) => ({ name, isConnected, width: 800, height: 1100 });
+  const state = freshState();
+  const old = canvas('old');
+  const kept = canvas('kept');
+  cacheStore(state.renderCache, 1, old, 1);
+  cacheStore(state.renderCache, 1, canvas('new'), 1.5);
+  cacheStore(state.renderCache, 2, kept, 1);
+  cacheStore(state.renderCache, 2, canvas('new2'), 1, kept);
+  const slow = deferred();
+  const stale = canvas('stale');
+  const overtaken = renderUnlessStale(state, 3, 1, () => slow.promise);
+  invalidateRenders(state);
+  slow.resolve(stale);
+  assert.equal(await overtaken, null);
+  const cached = canvas('cached');
+  const leftScreen = canvas('left the screen');
+  cacheStore(state.renderCache, 4, cached, 1);
+  releaseUnlessCached(state.renderCache, cached);
+  releaseUnlessCached(state.renderCache, leftScreen);
+  releaseUnlessCached(state.renderCache, kept, kept);
+  assert.deepEqual([old, kept, stale, cached, leftScreen].map((c) => c.width), [0, 800, 0, 800, 0]);
+
+  // A new layout or another document: the forgotten canvases go, but not the one on screen nor the zone's page.
+  const shown = canvas('shown', true);
+  const zoneBase = canvas('zone base');
+  const [a, b] = [canvas('a'), canvas('b')];
+  const next = { ...freshState(), partZoomBaseCanvas: zoneBase };
+  for (const [key, c] of [[1, a], [2, shown], [3, zoneBase], ['s4', b]]) cacheStore(next.renderCache, key, c, 1);
+  invalidateRenders(next);
+  assert.deepEqual([a, shown, zoneBase, b].map((c) => c.width), [0, 800, 800, 0]);
 });
 
 test('an evicted canvas gives its bitmap back, unless it is on screen or kept for a zone', () => {

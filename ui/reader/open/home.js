@@ -11,15 +11,19 @@ import { hideAllHints } from '../chrome/hints.js';
 import { setFullscreen } from '../chrome/fullscreen.js';
 import { resetRotation } from '../view/rotation.js';
 import { applySpreadLabel } from '../spread/spread.js';
+import { releaseBitmap } from '../view/render-cache.js';
 
 const CLOSING_PANELS = ['outlinePanel', 'bookmarkPanel', 'jumpBox'];
 
 function clearPageHost() {
   const host = els.pageHost;
   if (!host) return;
+  const shown = [...host.querySelectorAll('canvas')];
   // The zone's dressing goes with its classes: size, clipping and wrapper.
   cleanupPartZoomDom(host);
   host.replaceChildren();
+  // Nothing can show the closed document's pages again: their pixels go now.
+  for (const canvas of shown) releaseBitmap(canvas);
 }
 
 function showStartScreen() {

@@ -6,7 +6,7 @@
 
 import { els } from '../core/dom.js';
 import { state } from '../core/state.js';
-import { sizeHostTo } from '../view/render.js';
+import { sizeHostTo, releaseOffScreen } from '../view/render.js';
 import { releaseBitmap } from '../view/render-cache.js';
 import { turnDurationMs } from './style.js';
 import { currentPaper } from '../paper/state.js';
@@ -98,8 +98,9 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   const final = clonePageCanvas(newCanvas);
 
   host.replaceChildren();
-  // The page turned from may be the rest of an earlier curl.
+  // The page turned from may be the rest of an earlier curl, or a page the cache let go of.
   releaseCurlCopy(oldCanvas);
+  releaseOffScreen(oldCanvas);
   mountAtRest(host, under);
   const overlay = document.createElement('canvas');
   copies.add(overlay);

@@ -7,7 +7,7 @@ import { state } from '../core/state.js';
 import { els } from '../core/dom.js';
 import { spreadActive, spreadStart } from '../spread/spread.js';
 import {
-  renderView, sizeHostTo, prerenderNeighbors, showPage, requestView, isLatestView, turnRendered,
+  renderView, sizeHostTo, prerenderNeighbors, showPage, requestView, isLatestView, turnRendered, releaseOffScreen,
 } from '../view/render.js';
 import { showIndicator } from '../view/indicator.js';
 import { saveProgress } from '../store/progress.js';
@@ -129,6 +129,7 @@ async function slide(dir, oldCanvas, canvas) {
   if (oldCanvas && canvas.parentNode === host) {
     oldCanvas.remove();
     releaseCurlCopy(oldCanvas);
+    releaseOffScreen(oldCanvas);
   }
   canvas.classList.remove('turn-active', 'turn-to-center', ...ENTER_CLASSES);
   canvas.classList.add('base');

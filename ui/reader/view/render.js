@@ -6,7 +6,7 @@ import { els } from '../core/dom.js';
 import { showIndicator } from './indicator.js';
 import { saveProgress } from '../store/progress.js';
 import { spreadActive, spreadStart } from '../spread/spread.js';
-import { cacheLookup, renderUnlessStale } from './render-cache.js';
+import { cacheLookup, renderUnlessStale, releaseUnlessCached } from './render-cache.js';
 import { cleanupPartZoomDom } from '../zone/dressing.js';
 import { leaveZone } from '../zone/zone-state.js';
 import { emit } from '../core/events.js';
@@ -160,6 +160,14 @@ export async function renderView(p) {
   }, pageReleaser(doc));
 }
 
+/**
+ * Gives back the bitmap of a page canvas just taken off the screen, unless the render cache
+ * still holds it or a zone will return to it (render-cache.js `releaseUnlessCached`).
+ */
+export function releaseOffScreen(canvas) {
+  releaseUnlessCached(state.renderCache, canvas, state.partZoomBaseCanvas);
+}
+
 /** Gives the page host the display size of `canvas`; nothing else sizes it. */
 export function sizeHostTo(canvas) {
   els.pageHost.style.width = canvas.style.width;
@@ -262,12 +270,14 @@ async function displayView(num, { cause }) {
   setCurrentPage(spreadStart(num), { cause });
   const canvas = await renderView(state.currentPage);
   if (!canvas || !isLatestView(request)) return;
+  const leaving = [...els.pageHost.querySelectorAll('canvas.page-layer')];
   els.pageHost.replaceChildren();
   // A zone left by this display takes its dressing (class, clipping) with it.
   cleanupPartZoomDom(els.pageHost);
   canvas.className = 'page-layer base';
   sizeHostTo(canvas);
   els.pageHost.append(canvas);
+  for (const old of leaving) releaseOffScreen(old);
   settleStageLayout(els.stage);
   repaintMounted(canvas);
   emit('view-shown');
