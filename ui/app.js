@@ -32,7 +32,7 @@ import {
   attachDocumentWatch, watchOpened, followOpenDocument, unwatchDocument,
 } from './reader/open/watch.js';
 import {
-  overviewViewShown, forgetOverview, refreshOverview, markOverviewCards,
+  overviewViewShown, forgetOverview, refreshOverview, markOverviewCards, overviewFollowsJump,
 } from './reader/overview/overview.js';
 import { holdFirstPaint } from './reader/chrome/first-paint.js';
 
@@ -71,6 +71,8 @@ function bindEvents() {
   // back button follows whichever document is on screen (an opening at the page already shown
   // moves no position).
   on('page-changed', followPosition);
+  // A page reached by a jump while the overview is open is shown, not kept behind the grid.
+  on('page-changed', overviewFollowsJump);
   on('document-reloaded', clampToReload);
   on('went-home', clearHistory);
   on('view-shown', applyBackButton);

@@ -95,6 +95,15 @@ test('T opens on the page read, marked, in view and focused; keys move in the gr
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('Enter');
   await waitForSettledView(page, { indicator: '252 / 600' });
+  // A page reached another way while the grid is open (here the jump box) is shown, not kept
+  // behind the grid.
+  await page.keyboard.press('t');
+  await drawn(page, 252);
+  await page.keyboard.press('Control+g');
+  await page.keyboard.type('10');
+  await page.keyboard.press('Enter');
+  await waitForSettledView(page, { indicator: '10 / 600' });
+  assert.equal(await isOpen(page), false);
   assert.deepEqual(pageProblems(page), []);
 });
 

@@ -254,6 +254,14 @@ export function overviewViewShown() {
   else refreshOverview();
 }
 
+/**
+ * The page read moved by a jump made another way while the grid is open (a match, the jump box,
+ * a bookmark, the outline, back and forward): the reader shows it, not the grid over it.
+ */
+export function overviewFollowsJump({ cause }) {
+  if (cause === 'jump' || cause === 'history') closeOverview();
+}
+
 /** The marks of the page read and the ribbons follow the reader's state; nothing is redrawn. */
 export function markOverviewCards() {
   if (!open) return;
