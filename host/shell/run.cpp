@@ -15,6 +15,7 @@
 #include "shell/launch_forwarding.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"
+#include "util/process_env.h"
 
 namespace leafmere {
 namespace {
@@ -42,14 +43,17 @@ AppConfig build_config_or_exit() {
 int run(int argc, char** argv) {
   // JavaScriptCore reads its options when the first web process starts; without this one
   // PDF.js's JPEG 2000 decoder cannot use WebAssembly here.
-  g_setenv("JSC_useWasmRelaxedSIMD", "1", FALSE);
+  set_for_this_process("JSC_useWasmRelaxedSIMD", "1");
 
   Shell shell;
   shell.paint_mode = detect_paint_mode();
   if (shell.paint_mode == PaintMode::cpu) {
     // Painting on the CPU never hands frames over as DMA buffers; without this the engine still
     // sets up EGL (on Mesa, the whole of llvmpipe) to offer them, about 100 ms of every start.
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    set_for_this_process("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    // Nor does the window then draw with GL; without this GDK loads and sets up Mesa's software
+    // driver all the same, about 100 ms more of every start (bench/README.md).
+    set_for_this_process("GDK_GL", "disable");
   }
   // Services, in the order they come up: the single-instance guard is GApplication's own
   // uniqueness on the session bus, whose forwarding callback is on_command_line; the file

@@ -8,6 +8,7 @@
 #include "app/mail_address.h"
 #include "app/opener_scope.h"
 #include "app/user_press.h"
+#include "util/process_env.h"
 
 namespace leafmere {
 namespace {
@@ -64,7 +65,10 @@ void open_url(const std::string& url, std::function<void(Status)> done) {
     return;
   }
   auto launch = std::make_unique<Launch>(Launch{std::move(done)});
-  g_app_info_launch_default_for_uri_async(address.c_str(), nullptr, nullptr, on_launched,
+  // The program gets the user's environment, without the engine's switches the reader set.
+  g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
+  for (const auto& name : set_for_this_process_names()) g_app_launch_context_unsetenv(context, name.c_str());
+  g_app_info_launch_default_for_uri_async(address.c_str(), context, nullptr, on_launched,
                                           launch.release());
 }
 

@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDesktop, waitFor } from './harness.mjs';
-import { registerUrlHandler } from './url-handler.mjs';
+import { registerUrlHandler, handlerSwitches } from './url-handler.mjs';
 import { buildLangRequestMessage, langRequestMailto } from '../../ui/lang-request.js';
 import { SUPPORT_URL } from '../../ui/addresses.js';
 
@@ -38,6 +38,9 @@ test('a language request goes to the mail program and the tip page to the browse
   for (let i = 0; i < 7; i += 1) await desk.key('Tab');
   await desk.key('Return');
   await waitFor(() => opened().includes(SUPPORT_URL), { timeout: 20000, what: 'the browser given the tip page' });
+  // The browser gets the user's environment, not the switches the reader set for its engine.
+  assert.ok(handlerSwitches(desk).includes(`${SUPPORT_URL} GDK_GL=unset WEBKIT_DISABLE_DMABUF_RENDERER=unset`),
+    handlerSwitches(desk).join('\n'));
 
   // Neither hand-over navigated the view away: the interface never booted a second time.
   assert.equal(app.lines.filter((l) => BOOT_DONE.test(l.text)).length, 1);

@@ -10,7 +10,9 @@ import { join } from 'node:path';
 export function registerUrlHandler(desk, schemes = ['http', 'https', 'mailto']) {
   const log = join(desk.root, 'opened.txt');
   const script = join(desk.root, 'handler.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  // Beside each address, the engine's switches as the program sees them (handlerSwitches).
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`
+    + `printf '%s GDK_GL=%s WEBKIT_DISABLE_DMABUF_RENDERER=%s\\n' "$1" "\${GDK_GL-unset}" "\${WEBKIT_DISABLE_DMABUF_RENDERER-unset}" >> '${log}.env'\n`);
   chmodSync(script, 0o755);
   const apps = join(desk.dataHome, 'applications');
   mkdirSync(apps, { recursive: true });
@@ -22,4 +24,10 @@ export function registerUrlHandler(desk, schemes = ['http', 'https', 'mailto']) 
     '[Default Applications]', ...schemes.map((s) => `x-scheme-handler/${s}=leafmere-test-handler.desktop`), '',
   ].join('\n'));
   return () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
+}
+
+/** Each address the handler was given, with GDK_GL and WEBKIT_DISABLE_DMABUF_RENDERER as it saw them. */
+export function handlerSwitches(desk) {
+  const log = join(desk.root, 'opened.txt.env');
+  return existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : [];
 }
