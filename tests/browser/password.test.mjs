@@ -116,11 +116,10 @@ test('a wrong password asks again; the right one opens the document at its saved
   assert.ok(!stored.includes(PASSWORD), 'no password in local storage');
   assert.deepEqual(page.logs.filter((l) => l.text.includes(PASSWORD)), []);
   // The answer that opened it, not a wrong try, stays beside the open document, for printing.
-  const keptPassword = () => page.evaluate(async () => {
+  assert.equal(await page.evaluate(async () => {
     const [{ documentPassword }, { state }] = await Promise.all([import('/reader/pdf/documents.js'), import('/reader/core/state.js')]);
     return documentPassword(state.pdfDoc);
-  });
-  assert.equal(await keptPassword(), PASSWORD);
+  }), PASSWORD);
 
   // Opening it again asks again.
   await chooseLocked(page);

@@ -115,24 +115,28 @@ function thumbElement(record) {
     img.src = record.thumb;
     return img;
   }
-  const placeholder = document.createElement('div');
-  placeholder.className = 'recent-thumb recent-thumb-placeholder';
-  placeholder.textContent = 'PDF';
-  return placeholder;
+  return placeholder();
+}
+
+/** The white card with "PDF" that stands where no picture is. */
+function placeholder() {
+  const card = document.createElement('div');
+  card.className = 'recent-thumb recent-thumb-placeholder';
+  card.textContent = 'PDF';
+  return card;
 }
 
 /** The placeholder of a locked document, with its small lock mark. */
 function lockedPlaceholder() {
-  const placeholder = document.createElement('div');
-  placeholder.className = 'recent-thumb recent-thumb-placeholder recent-thumb-locked';
-  placeholder.textContent = 'PDF';
+  const card = placeholder();
+  card.classList.add('recent-thumb-locked');
   const lock = document.createElement('span');
   lock.className = 'recent-lock';
   lock.setAttribute('role', 'img');
   lock.setAttribute('aria-label', t('passwordLocked'));
   lock.title = t('passwordLocked');
-  placeholder.append(lock);
-  return placeholder;
+  card.append(lock);
+  return card;
 }
 
 function buildCard(record) {
