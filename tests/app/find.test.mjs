@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { basename, join } from 'node:path';
 import { statSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { startDesktop, waitFor, runTool, REPO } from './harness.mjs';
 import { launchDriven } from './page-driver.mjs';
 import { registerUrlHandler } from './url-handler.mjs';
@@ -45,20 +46,42 @@ test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line 
   await desk.keyToWindow(win, 'Home');
   await waitFor(async () => { const [page, , text] = await shown(); return page === '1 / 12' && text; }, { what: 'page 1 with its text' });
   const line = FIND_LAYOUT.selectLine.text;
-  const span = await app.evaluate(`const span = [...document.querySelectorAll('#pageHost .textLayer span')]
-    .find((el) => el.textContent === ${JSON.stringify(line)});
-    const r = span.getBoundingClientRect();
-    return { left: r.left, right: r.right, middle: r.top + r.height / 2 };`);
   const origin = await desk.windowGeometry(win);
-  const y = Math.round(origin.y + span.middle);
   const xdo = (...args) => runTool('xdotool', args, desk.env);
-  await xdo('mousemove', String(Math.round(origin.x + span.left + 2)), String(y));
-  await xdo('mousedown', '1');
-  for (const f of [0.25, 0.5, 0.75, 1]) {
-    await xdo('mousemove', String(Math.round(origin.x + span.left + 2 + f * (span.right - span.left + 60))), String(y));
+  const selected = async () => (await app.evaluate('return getSelection().toString();')).trim() === line;
+  // The line's place, once the page has come to rest: two reads 200 ms apart agree.
+  const lineBox = () => app.evaluate(`const span = [...document.querySelectorAll('#pageHost .textLayer span')]
+    .find((el) => el.textContent === ${JSON.stringify(line)});
+    if (!span) return null;
+    const r = span.getBoundingClientRect();
+    return JSON.stringify({ left: r.left, right: r.right, middle: r.top + r.height / 2 });`);
+  // A drag through XTEST can lose a motion event on a loaded machine, so it may be made again
+  // (from a cleared selection); what is checked is that a real drag selects the line.
+  for (let attempt = 1; ; attempt += 1) {
+    let rest = null;
+    await waitFor(async () => {
+      const before = await lineBox();
+      await sleep(200);
+      const after = await lineBox();
+      rest = before && before === after ? JSON.parse(after) : null;
+      return rest;
+    }, { what: 'the line at rest' });
+    const y = Math.round(origin.y + rest.middle);
+    const startX = Math.round(origin.x + rest.left + 2);
+    await xdo('mousemove', String(startX), String(y));
+    await xdo('mousedown', '1');
+    for (const f of [0.1, 0.25, 0.4, 0.55, 0.7, 0.85, 1]) {
+      await xdo('mousemove', String(Math.round(startX + f * (rest.right - rest.left + 60))), String(y));
+    }
+    await xdo('mouseup', '1');
+    try {
+      await waitFor(selected, { what: 'the line selected', timeout: attempt < 3 ? 5000 : 20000 });
+      break;
+    } catch (e) {
+      if (attempt === 3) throw e;
+      await app.evaluate('getSelection().removeAllRanges(); return true;');
+    }
   }
-  await xdo('mouseup', '1');
-  await waitFor(async () => (await app.evaluate('return getSelection().toString();')).trim() === line, { what: 'the line selected' });
   await desk.keyToWindow(win, 'ctrl+c');
   const clipboard = async () => (await runTool('xclip', ['-o', '-selection', 'clipboard'], desk.env)).stdout;
   await waitFor(async () => (await clipboard()).trim() === line, { what: 'the line on the clipboard' });
