@@ -2,6 +2,7 @@
 // references, makes every event subscription and attaches every listener, then starts the boot
 // sequence without waiting for it, so input and host events that arrive during boot already
 // find their listeners.
+import { traceMark } from './reader/chrome/start-trace.js';
 import { pdfWorker } from './reader/pdf/engine.js';
 import { bindElements } from './reader/core/dom.js';
 import { on } from './reader/core/events.js';
@@ -87,6 +88,8 @@ function bindEvents() {
   on('language-changed', refreshOverview);
 }
 
+traceMark('entry runs');
+addEventListener('DOMContentLoaded', () => traceMark('DOMContentLoaded'), { once: true });
 // Out of sight until boot has the language and paper in force (bounded).
 holdFirstPaint();
 bindElements();
@@ -105,4 +108,5 @@ watchTopbarHeight();
 
 // The engine's worker starts loading beside the boot, ready for the first document.
 pdfWorker();
+traceMark('boot starts');
 start();

@@ -12,6 +12,7 @@
 #include "shell/scheme_response.h"
 #include "shell/view_budget.h"
 #include "shell/view_label.h"
+#include "util/start_trace.h"
 
 namespace leafmere {
 namespace {
@@ -84,12 +85,14 @@ void serve_resource(WebKitURISchemeRequest* request, std::string path) {
     finish_with_error_text(request, 404, "not found: " + path);
     return;
   }
+  if (start_trace_on()) trace_step("serve " + path);
   auto bytes = decompress_resource(*entry);
   if (!bytes) {
     finish_with_error_text(request, 500, bytes.error());
     return;
   }
   finish_with_bytes(request, 200, std::move(*bytes), {content_type_for(path)});
+  if (start_trace_on()) trace_step("served " + path);
 }
 
 }  // namespace

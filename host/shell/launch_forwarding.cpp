@@ -8,6 +8,7 @@
 #include "shell/fatal.h"
 #include "shell/main_window.h"
 #include "shell/window_ops.h"
+#include "util/start_trace.h"
 
 namespace leafmere {
 namespace {
@@ -41,11 +42,13 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
   const auto cwd = cwd_of(command_line);
 
   if (!shell.window) {
+    trace_step("command line");
     shell.window = std::make_unique<MainWindow>(shell);
     // The program's own path is not a document.
     const std::vector<std::string> documents(args.empty() ? args.end() : args.begin() + 1,
                                              args.end());
     if (auto setup = run_setup_step(shell.state, documents, cwd); !setup) fatal(setup.error());
+    trace_step("setup step");
     return 0;
   }
   // A later start. Relative paths are taken against the folder it was started in.

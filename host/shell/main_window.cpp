@@ -11,11 +11,13 @@
 #include "shell/first_picture_view.h"
 #include "shell/font_setup.h"
 #include "shell/navigation_policy.h"
+#include "shell/start_trace_script.h"
 #include "shell/url_opener.h"
 #include "shell/view_label.h"
 #include "shell/web_context.h"
 #include "shell/window_icon.h"
 #include "util/paint_mode.h"
+#include "util/start_trace.h"
 
 namespace leafmere {
 namespace {
@@ -58,11 +60,16 @@ gboolean on_press(GtkWidget*, GdkEvent* event, gpointer) {
 MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   const WindowConfig& config = shell.config.window;
   // Before the web process starts: it reads the font configuration once, when it begins.
+  trace_step("window: begin");
   give_font_aliases(website_data_.path());
+  trace_step("window: font aliases");
   context_ = make_web_context(shell, website_data_.path());
+  trace_step("window: web context");
   content_ = adopt_object(webkit_user_content_manager_new());
   const FirstPicture first_picture = install_first_picture(content_.get());
+  trace_step("window: first picture");
   install_bridge(content_.get(), *this);
+  install_start_trace(content_.get());
 
   GObjectPtr<WebKitSettings> settings = make_settings(config, shell.paint_mode);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
@@ -77,6 +84,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   if (config.file_drop) drops_.attach(view_, events_, shell.state.asset_scope);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  trace_step("window: web view");
 
   window_ = GTK_WINDOW(gtk_application_window_new(shell.app));
   const std::string title(config.title);
@@ -103,13 +111,16 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   close_.attach(window_, view_);
 
   const std::string start = std::string(kAppScheme) + "://" + kAppHost + "/" + std::string(config.start_page);
+  trace_step("window: built");
   webkit_web_view_load_uri(view_, start.c_str());
+  trace_step("window: load asked");
 
   if (config.visible) {
     gtk_widget_show_all(GTK_WIDGET(window_));
     if (config.focused) gtk_window_present(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
+  trace_step("window: shown");
 }
 
 MainWindow::~MainWindow() {
@@ -127,6 +138,9 @@ void MainWindow::on_destroy(GtkWidget*, gpointer self) {
 }
 
 void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  static constexpr const char* kSteps[] = {"load: started", "load: redirected", "load: committed",
+                                           "load: finished"};
+  trace_step(kSteps[event]);
   // A new document brings its own listeners; until it listens, events are held back.
   if (event == WEBKIT_LOAD_STARTED) static_cast<MainWindow*>(self)->events_.page_reloaded();
 }

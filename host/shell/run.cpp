@@ -16,6 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/shell.h"
 #include "util/process_env.h"
+#include "util/start_trace.h"
 
 namespace leafmere {
 namespace {
@@ -41,6 +42,7 @@ AppConfig build_config_or_exit() {
 }  // namespace
 
 int run(int argc, char** argv) {
+  trace_step("run");
   // JavaScriptCore reads its options when the first web process starts; without this one
   // PDF.js's JPEG 2000 decoder cannot use WebAssembly here.
   set_for_this_process("JSC_useWasmRelaxedSIMD", "1");
@@ -67,6 +69,7 @@ int run(int argc, char** argv) {
     }
   });
   shell.config = build_config_or_exit();
+  trace_step("config built");
 
   const std::string id(shell.config.identity.identifier);
   GObjectPtr<GtkApplication> app =
@@ -81,6 +84,7 @@ int run(int argc, char** argv) {
   if (!g_application_register(G_APPLICATION(app.get()), nullptr, &failure)) {
     fatal(std::string("running the application failed: ") + failure->message);
   }
+  trace_step("registered");
   const int status = g_application_run(G_APPLICATION(app.get()), argc, argv);
   shell.state.document_watch.stop();
   shell.window.reset();

@@ -12,6 +12,7 @@ import { setupSupport } from './chrome/support.js';
 import { setupPaper } from './paper/switch.js';
 import { setupPrint } from './chrome/print.js';
 import { paintInterface } from './chrome/first-paint.js';
+import { traceMark, traceNavigation } from './chrome/start-trace.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
 async function takeLaunchDocuments() {
@@ -33,6 +34,7 @@ async function runBootSteps() {
   // The first table must be in force before anything that shows text is wired.
   const locale = await initI18n(store.data.settings.locale);
   console.info(`leafmere: language ${locale}`);
+  traceMark('language');
   setupLangSelects();
   setupLangRequest();
   setupSupport();
@@ -55,6 +57,8 @@ export async function start() {
     await runBootSteps();
     document.documentElement.dataset.boot = 'done';
     console.info('leafmere: boot done');
+    traceMark('boot done');
+    traceNavigation();
   } catch (err) {
     document.documentElement.dataset.boot = 'failed';
     paintInterface();

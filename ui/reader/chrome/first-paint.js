@@ -4,6 +4,7 @@
 // shows it anyway, so a boot that fails or hangs never leaves an empty window.
 
 import { FIRST_PAINT_BOUND_MS } from '../core/constants.js';
+import { traceMark } from './start-trace.js';
 
 const root = globalThis.document?.documentElement;
 let bound = null;
@@ -21,6 +22,10 @@ export function paintInterface() {
   clearTimeout(bound);
   bound = null;
   if (!root) return;
+  if (!root.classList.contains('painted')) {
+    traceMark('interface shown');
+    requestAnimationFrame(() => traceMark('first frame'));
+  }
   root.classList.remove('held');
   root.classList.add('painted');
 }
