@@ -1,9 +1,9 @@
-// Entry module of the interface: loads the engine (worker set once), keeps the element
+// Entry module of the interface: starts the engine (worker set once), keeps the element
 // references, makes every event subscription and attaches every listener, then starts the boot
 // sequence without waiting for it, so input and host events that arrive during boot already
 // find their listeners.
 import { traceMark } from './reader/chrome/start-trace.js';
-import { pdfWorker } from './reader/pdf/engine.js';
+import { startEngine } from './reader/pdf/engine.js';
 import { bindElements } from './reader/core/dom.js';
 import { on } from './reader/core/events.js';
 import { attachStoreFlushTriggers } from './reader/store/store.js';
@@ -106,7 +106,15 @@ attachTextSelection();
 attachRefit();
 watchTopbarHeight();
 
-// The engine's worker starts loading beside the boot, ready for the first document.
-pdfWorker();
+// A document named at launch (the host says so at document start, the plain browser's ?file=)
+// waits for the engine: it loads beside the boot. Otherwise the engine and its worker load
+// once the start screen is painted, ready for the first document; an opening before then
+// loads it itself.
+const root = document.documentElement;
+const launching = root.dataset.launch === 'document' || new URLSearchParams(location.search).has('file');
+const engineStart = () => startEngine().catch((err) => console.error('engine load failed', err));
+if (launching) engineStart();
 traceMark('boot starts');
-start();
+start().then(() => {
+  if (!launching) requestAnimationFrame(() => setTimeout(engineStart, 0));
+});

@@ -81,6 +81,7 @@ std::string first_picture_script(const FirstPicture& picture) {
     script += "  root.lang = '" + picture.lang + "';\n  root.dir = '" + picture.dir + "';\n";
   }
   script += std::string("  root.dataset.paper = '") + (picture.night ? "night" : "day") + "';\n";
+  if (picture.launch_document) script += "  root.dataset.launch = 'document';\n";
   script +=
       "  root.classList.add('held');\n"
       "  addEventListener('load', () => setTimeout(() => {\n"

@@ -15,6 +15,9 @@ struct FirstPicture {
   std::string lang;   // the root's lang attribute ("fr", "zh-CN"); empty: unknown, left as it is
   std::string dir;    // "ltr" or "rtl", with lang
   bool night = false;
+  // A document named at launch: its first view is the first picture, and the page starts
+  // loading the engine before anything else.
+  bool launch_document = false;
 };
 
 // `data_text` is the data file's text (any text: the page owns it and may have left it broken),

@@ -17,6 +17,11 @@ std::optional<std::string> LaunchPdf::take() {
   return std::exchange(path_, std::nullopt);
 }
 
+bool LaunchPdf::waiting() {
+  std::lock_guard lock(mutex_);
+  return path_.has_value();
+}
+
 void store_launch_documents(LaunchPdf& launch, AssetScope& scope,
                             const std::vector<std::string>& args,
                             const std::filesystem::path& cwd) {

@@ -17,6 +17,8 @@ class LaunchPdf {
   // The stored path, leaving the slot empty: the first call after startup answers the
   // launch document, every later one none.
   std::optional<std::string> take();
+  // Whether a path waits for take(): the page then loads the engine at once.
+  bool waiting();
 
  private:
   std::mutex mutex_;

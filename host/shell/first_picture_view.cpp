@@ -32,11 +32,12 @@ bool system_prefers_dark() {
   return dark;
 }
 
-FirstPicture install_first_picture(WebKitUserContentManager* content) {
+FirstPicture install_first_picture(WebKitUserContentManager* content, bool launch_document) {
   // A missing or unreadable file reads as empty: the defaults, as the page takes them.
   const Result<std::string> data = load_data();
-  const FirstPicture picture =
+  FirstPicture picture =
       first_picture_of(data ? *data : std::string(), preferred_language_tags(), system_prefers_dark());
+  picture.launch_document = launch_document;
   const std::string source = first_picture_script(picture);
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

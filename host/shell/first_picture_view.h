@@ -14,7 +14,7 @@ bool system_prefers_dark();
 
 // Reads the data file and the user's languages; adds the document-start script to `content`
 // (before the bridge's, so it runs first) and answers the picture it describes.
-FirstPicture install_first_picture(WebKitUserContentManager* content);
+FirstPicture install_first_picture(WebKitUserContentManager* content, bool launch_document);
 
 // Until the interface first paints, the window shows its own background in the first
 // picture's paper, not the theme's grey (or black under a dark theme).

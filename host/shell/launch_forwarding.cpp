@@ -43,12 +43,14 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
 
   if (!shell.window) {
     trace_step("command line");
-    shell.window = std::make_unique<MainWindow>(shell);
-    // The program's own path is not a document.
+    // The program's own path is not a document. The setup step comes first: the window tells
+    // the page at document start whether a launch document waits, and the data file it reads
+    // for the first picture is then the migrated one.
     const std::vector<std::string> documents(args.empty() ? args.end() : args.begin() + 1,
                                              args.end());
     if (auto setup = run_setup_step(shell.state, documents, cwd); !setup) fatal(setup.error());
     trace_step("setup step");
+    shell.window = std::make_unique<MainWindow>(shell);
     return 0;
   }
   // A later start. Relative paths are taken against the folder it was started in.

@@ -66,7 +66,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   context_ = make_web_context(shell, website_data_.path());
   trace_step("window: web context");
   content_ = adopt_object(webkit_user_content_manager_new());
-  const FirstPicture first_picture = install_first_picture(content_.get());
+  const FirstPicture first_picture = install_first_picture(content_.get(), shell.state.launch_pdf.waiting());
   trace_step("window: first picture");
   install_bridge(content_.get(), *this);
   install_start_trace(content_.get());

@@ -143,11 +143,11 @@ describe('toast and page indicator timers', () => {
 describe('PDF engine', () => {
   test('parses and renders in a real module worker, finding its font data', async () => {
     const page = await session.newPage();
-    // The reader starts its worker while it boots, before any document.
+    // The reader starts its worker once the start screen is up, before any document.
     const workerStarted = page.waitForEvent('worker', { predicate: (w) => w.url().endsWith('/vendor/pdfjs/pdf.worker.min.mjs') });
     assert.equal(await openApp(page, session), 'done');
     const result = await page.evaluate(async (url) => {
-      const { pdfjsLib } = await import('/reader/pdf/engine.js');
+      const pdfjsLib = await (await import('/reader/pdf/engine.js')).loadEngine();
       const { PDF_OPTIONS } = await import('/reader/core/constants.js');
       const data = new Uint8Array(await (await fetch(url)).arrayBuffer());
       // Without system fonts the worker must fetch Helvetica's data through PDF_OPTIONS' folders.

@@ -44,6 +44,8 @@ TEST(FirstPicture, ScriptHoldsTheInterfaceAndWritesOnlyWhatIsKnown) {
   EXPECT_NE(known.find("root.dir = 'rtl';"), std::string::npos);
   EXPECT_NE(known.find("root.dataset.paper = 'night';"), std::string::npos);
   EXPECT_NE(known.find("root.classList.add('held');"), std::string::npos);
+  EXPECT_EQ(known.find("root.dataset.launch"), std::string::npos);
+  EXPECT_NE(first_picture_script({"", "", false, true}).find("root.dataset.launch = 'document';"), std::string::npos);
 
   const std::string unknown = first_picture_script({});
   EXPECT_EQ(unknown.find("root.lang"), std::string::npos);

@@ -4,7 +4,7 @@
 // file would add to the worker's memory for the life of the page.
 
 import './stream-iterator.js';
-import { pdfjsLib, pdfWorker, renewWorker } from './engine.js';
+import { startEngine, pdfWorker, renewWorker } from './engine.js';
 import { PDF_OPTIONS } from '../core/constants.js';
 
 // How long the worker must have had no document before it is renewed: a run of lazy
@@ -41,6 +41,7 @@ export async function destroyTask(task) {
  * @param {Uint8Array} bytes
  */
 export async function parsePdf(bytes, { onPassword } = {}) {
+  const pdfjsLib = await startEngine();
   const task = pdfjsLib.getDocument({ ...PDF_OPTIONS, data: bytes, worker: pdfWorker() });
   live.add(task);
   // The engine's promise need not settle once its task is destroyed mid-request: the cancel
