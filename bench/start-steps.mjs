@@ -33,11 +33,13 @@ const builds = [{ name: 'this build', bin: LEAFMERE_BIN }];
 if (process.env.STEPS_BIN) builds.push({ name: 'other build', bin: process.env.STEPS_BIN });
 
 let folders = 0;
-function dataHome(desk) {
+// Night paper stored for a start with no document (the first picture must be night); day paper
+// for a launch, whose page the pixel watcher knows by its white.
+function dataHome(desk, doc) {
   const home = join(desk.root, `steps-data-${++folders}`);
   mkdirSync(join(home, 'com.tovaro.app'), { recursive: true });
   writeFileSync(join(home, 'com.tovaro.app', 'data.json'),
-    JSON.stringify({ progress: {}, recents: [], settings: { paper: 'night' }, migrated: true }));
+    JSON.stringify({ progress: {}, recents: [], settings: doc ? {} : { paper: 'night' }, migrated: true }));
   return home;
 }
 
@@ -55,7 +57,7 @@ async function oneStart(desk, build, doc) {
   const wallAtSpawn = Date.now();
   const monoAtSpawn = Number(process.hrtime.bigint()) / 1e6;
   const picture = firstPicture(desk, doc);
-  const app = desk.launch(doc ? [doc] : [], { bin: build.bin, env: { ...APP_ENV, XDG_DATA_HOME: dataHome(desk) } });
+  const app = desk.launch(doc ? [doc] : [], { bin: build.bin, env: { ...APP_ENV, XDG_DATA_HOME: dataHome(desk, doc) } });
   try {
     await app.waitForConsole(/leafmere: boot done/, { timeout: 120000 });
     const shown = await picture;

@@ -3,10 +3,24 @@
 // `folder` (the run's private folder) and points FONTCONFIG_FILE at it. Nothing is done when
 // the user has set FONTCONFIG_FILE or LEAFMERE_FONT_ALIASES=0, when both families are
 // installed, or when the file cannot be written.
+#include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace leafmere {
 
-void give_font_aliases(const std::string& folder);
+// What the aliases need from fontconfig. None when no aliases are wanted.
+struct FontFacts {
+  std::vector<std::string> missing;  // the style's families this system lacks
+  std::string system_config;         // the system's configuration file
+};
+
+// Looks the facts up on a thread of its own: fontconfig's first set-up takes tens of
+// milliseconds, which then pass beside the toolkit's start and the single-instance guard's
+// instead of before the web process. Reads the environment here, on the calling thread.
+std::future<std::optional<FontFacts>> look_up_font_facts();
+
+void give_font_aliases(const std::string& folder, std::future<std::optional<FontFacts>>& facts);
 
 }  // namespace leafmere

@@ -61,7 +61,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
   const WindowConfig& config = shell.config.window;
   // Before the web process starts: it reads the font configuration once, when it begins.
   trace_step("window: begin");
-  give_font_aliases(website_data_.path());
+  give_font_aliases(website_data_.path(), shell.font_facts);
   trace_step("window: font aliases");
   context_ = make_web_context(shell, website_data_.path());
   trace_step("window: web context");

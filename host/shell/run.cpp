@@ -48,6 +48,8 @@ int run(int argc, char** argv) {
   set_for_this_process("JSC_useWasmRelaxedSIMD", "1");
 
   Shell shell;
+  // After the switches above: the lookup's thread must find the environment settled.
+  shell.font_facts = look_up_font_facts();
   shell.paint_mode = detect_paint_mode();
   if (shell.paint_mode == PaintMode::cpu) {
     // Painting on the CPU never hands frames over as DMA buffers; without this the engine still

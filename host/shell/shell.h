@@ -2,11 +2,14 @@
 // Everything the running application holds, owned by run() for the life of the event loop.
 #include <gtk/gtk.h>
 
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "app/app_config.h"
 #include "app/app_state.h"
 #include "app/command_dispatch.h"
+#include "shell/font_setup.h"
 #include "util/paint_mode.h"
 
 namespace leafmere {
@@ -20,6 +23,7 @@ struct Shell {
   GtkApplication* app = nullptr;        // owned by run()
   PaintMode paint_mode = PaintMode::engine_default;  // chosen once, before WebKit starts
   std::unique_ptr<MainWindow> window;   // null until the first start creates it
+  std::future<std::optional<FontFacts>> font_facts;  // looked up from the start, taken by the window
 };
 
 }  // namespace leafmere
