@@ -85,7 +85,7 @@ std::string first_picture_script(const FirstPicture& picture) {
   script +=
       "  root.classList.add('held');\n"
       "  addEventListener('load', () => setTimeout(() => {\n"
-      "    if (root.classList.contains('painted')) return;\n"
+      "    if (root.classList.contains('painted') || root.dataset.hold === 'page') return;\n"
       "    root.classList.remove('held');\n"
       "    root.classList.add('painted');\n"
       "  }, 1000), { once: true });\n"

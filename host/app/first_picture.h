@@ -26,8 +26,9 @@ FirstPicture first_picture_of(std::string_view data_text, const std::vector<std:
                               bool system_dark);
 
 // The document-start script that puts `picture` on the root and keeps the interface out of sight
-// (the root's class "held") until the page shows it; should the page's scripts never run, it
-// shows the interface itself 1 s after the page has loaded.
+// (the root's class "held") until the page shows it; should the page's scripts never run (the
+// entry module marks the root data-hold="page" when it takes the hold over), it shows the
+// interface itself 1 s after the page has loaded.
 std::string first_picture_script(const FirstPicture& picture);
 
 // The colour the window and the web view paint before the page: the paper of the first picture.

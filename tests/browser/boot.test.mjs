@@ -65,6 +65,9 @@ describe('boot in a plain browser', () => {
     await page.waitForFunction(() => document.documentElement.classList.contains('held'));
     const hidden = () => page.evaluate(() => getComputedStyle(document.getElementById('startScreen')).visibility);
     assert.equal(await hidden(), 'hidden');
+    // Slower than a launch document's bound: still the markup's texts must not show.
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.equal(await hidden(), 'hidden');
     release();
     await page.waitForFunction(() => document.documentElement.dataset.boot);
     assert.equal(await hidden(), 'visible');

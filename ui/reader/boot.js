@@ -11,7 +11,7 @@ import { setupLangRequest } from './i18n/lang-request-box.js';
 import { setupSupport } from './chrome/support.js';
 import { setupPaper } from './paper/switch.js';
 import { setupPrint } from './chrome/print.js';
-import { paintInterface } from './chrome/first-paint.js';
+import { paintInterface, firstPictureReady } from './chrome/first-paint.js';
 import { traceMark, traceNavigation } from './chrome/start-trace.js';
 
 /** Launch documents: the command-line path joins the paths that "open-pdf" queued meanwhile. */
@@ -35,6 +35,7 @@ async function runBootSteps() {
   const locale = await initI18n(store.data.settings.locale);
   console.info(`leafmere: language ${locale}`);
   traceMark('language');
+  firstPictureReady();
   setupLangSelects();
   setupLangRequest();
   setupSupport();

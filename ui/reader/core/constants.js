@@ -2,9 +2,12 @@
 // layout pixels as their names say.
 
 // --- The first picture
-// Longest the interface stays out of sight waiting for the language, paper and a launch document's
-// first view (reader/chrome/first-paint.js).
+// Longest the interface stays out of sight, once the language and paper are in force, waiting for
+// a launch document's first view (reader/chrome/first-paint.js).
 export const FIRST_PAINT_BOUND_MS = 1000;
+// Longest it stays out of sight before that, should boot stall before its language step (the
+// catalogue's own fetch has a time limit of its own).
+export const FIRST_PAINT_STALL_MS = 5000;
 
 // --- Toast and page indicator
 export const TOAST_DEFAULT_MS = 2600;
