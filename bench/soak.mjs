@@ -22,6 +22,7 @@ import { ensureLongManual } from './fixtures.mjs';
 const args = process.argv.slice(2);
 const binAt = args.indexOf('--bin');
 const BIN = binAt >= 0 ? resolve(args.splice(binAt, 2)[1]) : PAGE_DRIVER_BIN;
+const COLLECT = args.includes('--collect') && args.splice(args.indexOf('--collect'), 1);
 const TURNS = Number(args[0]) || 1000;
 const EVERY = Number(args[1]) || 100;
 const IDLE_MS = 30000;
@@ -82,6 +83,11 @@ try {
     if (turn % EVERY === 0) {
       await sleep(SETTLE_MS);
       rows.push(await sample(app, `${turn} turns`));
+      if (COLLECT) {
+        await app.evaluate('globalThis.__leafmereBytes.collect(); return true;');
+        await sleep(SETTLE_MS);
+        rows.push(await sample(app, `${turn} turns, collected`));
+      }
       log(`${turn} turns, ${((Date.now() - started) / turn).toFixed(0)} ms a turn`);
     }
   }
