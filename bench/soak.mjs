@@ -84,7 +84,7 @@ try {
       await sleep(SETTLE_MS);
       rows.push(await sample(app, `${turn} turns`));
       if (COLLECT) {
-        await app.evaluate('globalThis.__leafmereBytes.collect(); return true;');
+        await app.evaluate('window.__LEAFMERE__.memory.release(); return true;');
         await sleep(SETTLE_MS);
         rows.push(await sample(app, `${turn} turns, collected`));
       }
