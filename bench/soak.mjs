@@ -47,7 +47,14 @@ const STATE = `const { state } = await import('./reader/core/state.js');`;
 async function sample(app, label) {
   const page = await app.evaluate(`${STATE}
     return { page: state.currentPage, cached: state.renderCache.size,
-      canvases: document.querySelectorAll('canvas').length, textLayers: document.querySelectorAll('.textLayer').length };`);
+      canvases: document.querySelectorAll('canvas').length, textLayers: document.querySelectorAll('.textLayer').length,
+      js: (() => {
+        const s = window.__LEAFMERE__?.memory?.statistics?.();
+        if (!s || s.heapSize === undefined) return null;
+        const top = Object.entries(s.objectTypeCounts ?? {}).sort((a, b) => b[1] - a[1]).slice(0, 6);
+        return { heapMiB: Math.round(s.heapSize / 1048576), capacityMiB: Math.round(s.heapCapacity / 1048576),
+          extraMiB: Math.round(s.extraMemorySize / 1048576), objects: s.objectCount, top };
+      })() };`);
   const row = { at: label, host: pssMiB(app.pid), web: pssMiB(webProcessOf(app.pid)), load: loadavg()[0], ...page };
   console.log(JSON.stringify(row));
   return row;

@@ -358,6 +358,8 @@
       release: () => {
         if (fast && typeof fast.collect === 'function') fast.collect();
       },
+      // The page heap's figures from the engine (the memory benches), or null.
+      statistics: () => (fast && typeof fast.heapStatistics === 'function' ? JSON.parse(fast.heapStatistics()) : null),
     },
     __dispatch: dispatch,
     __beforeClose: runBeforeClose,

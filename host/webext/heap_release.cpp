@@ -7,6 +7,7 @@ namespace {
 
 using CollectNow = void (*)(JSContextRef);
 using Scavenge = void (*)();
+using Statistics = JSObjectRef (*)(JSContextRef);
 
 template <typename Function>
 Function engine_symbol(const char* name) {
@@ -26,6 +27,17 @@ void release_heap(JSContextRef context) {
   else
     JSGarbageCollect(context);
   if (scavenge != nullptr) scavenge();
+}
+
+std::string heap_statistics(JSContextRef context) {
+  static const auto statistics = engine_symbol<Statistics>("JSGetMemoryUsageStatistics");
+  if (context == nullptr || statistics == nullptr) return "{}";
+  JSStringRef json = JSValueCreateJSONString(context, statistics(context), 0, nullptr);
+  if (json == nullptr) return "{}";
+  std::string text(JSStringGetMaximumUTF8CStringSize(json), '\0');
+  text.resize(JSStringGetUTF8CString(json, text.data(), text.size()) - 1);
+  JSStringRelease(json);
+  return text;
 }
 
 }  // namespace leafmere

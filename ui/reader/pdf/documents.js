@@ -6,6 +6,7 @@
 import './stream-iterator.js';
 import { pdfjsLib, pdfWorker, renewWorker } from './engine.js';
 import { PDF_OPTIONS } from '../core/constants.js';
+import { releaseMemory } from '../core/env.js';
 
 // How long the worker must have had no document before it is renewed: a run of lazy
 // thumbnails, each a document of its own, renews it once, not once a thumbnail.
@@ -18,7 +19,11 @@ let renewTimer = null;
 function renewWhenUnused() {
   clearTimeout(renewTimer);
   renewTimer = setTimeout(() => {
-    if (live.size === 0) renewWorker();
+    if (live.size !== 0) return;
+    renewWorker();
+    // The page's own side of the documents just destroyed is garbage now, but the engine would
+    // collect it only once the next document had grown the heap again.
+    releaseMemory();
   }, RENEW_AFTER_MS);
 }
 
