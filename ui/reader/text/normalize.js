@@ -25,21 +25,14 @@ export function searchTextOf(items, { withMap = false } = {}) {
     if (item.hasEOL) joined += '\n';
   }
   if (!withMap && PLAIN_ASCII.test(joined)) return { text: foldedAscii(joined) };
-  // The folded text in pieces, joined once at the end: a string grown a character at a time is
-  // a tree of thousands of small strings in JavaScriptCore until something reads it whole, and a
-  // page's text kept for find (page-texts.js) then cost about half a megabyte instead of a few
-  // kilobytes.
-  const pieces = [];
-  let length = 0;
+  let text = '';
   const starts = [];
   const ends = [];
-  // Where the last character put starts, so a combining mark can join it; it always lies in the
-  // last piece.
+  // Where the last character put starts, so a combining mark can join it.
   let lastAt = -1;
   const put = (piece, from, to) => {
-    lastAt = length + piece.length - (/[\udc00-\udfff]$/.test(piece) && piece.length >= 2 ? 2 : 1);
-    pieces.push(piece);
-    length += piece.length;
+    lastAt = text.length + piece.length - (/[\udc00-\udfff]$/.test(piece) && piece.length >= 2 ? 2 : 1);
+    text += piece;
     if (!withMap) return;
     for (let k = 0; k < piece.length; k += 1) {
       starts.push(from);
@@ -55,12 +48,12 @@ export function searchTextOf(items, { withMap = false } = {}) {
       continue;
     }
     // A word broken at the end of a line reads as one word.
-    if (LINE_END_HYPHENS.has(ch) && joined[next] === '\n' && length !== 0) {
+    if (LINE_END_HYPHENS.has(ch) && joined[next] === '\n' && text !== '') {
       i = next + 1;
       continue;
     }
     if (WHITE_SPACE.test(ch)) {
-      if (spaceFrom < 0 && length !== 0) spaceFrom = i;
+      if (spaceFrom < 0 && text !== '') spaceFrom = i;
       i = next;
       continue;
     }
@@ -72,13 +65,11 @@ export function searchTextOf(items, { withMap = false } = {}) {
     const folded = ch === '\u0130' ? 'i' : ch.normalize('NFKC').toLowerCase();
     // A mark written apart from its letter joins it, as in a typed query's composed letter.
     if (COMBINING_MARK.test(ch) && lastAt >= 0) {
-      const piece = pieces[pieces.length - 1];
-      const keep = piece.length - (length - lastAt);
-      const last = piece.slice(keep);
+      const last = text.slice(lastAt);
       const composed = (last + folded).normalize('NFC');
       if (composed.length === last.length) {
-        pieces[pieces.length - 1] = piece.slice(0, keep) + composed;
-        if (withMap) for (let k = lastAt; k < length; k += 1) ends[k] = next;
+        text = text.slice(0, lastAt) + composed;
+        if (withMap) for (let k = lastAt; k < text.length; k += 1) ends[k] = next;
         i = next;
         continue;
       }
@@ -86,7 +77,6 @@ export function searchTextOf(items, { withMap = false } = {}) {
     put(folded, i, next);
     i = next;
   }
-  const text = pieces.join('');
   if (!withMap) return { text };
   return { text, starts: Int32Array.from(starts), ends: Int32Array.from(ends), itemStarts };
 }
