@@ -1,6 +1,7 @@
 #include "webext/heap_release.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 namespace leafmere {
 namespace {
@@ -27,6 +28,9 @@ void release_heap(JSContextRef context) {
   else
     JSGarbageCollect(context);
   if (scavenge != nullptr) scavenge();
+  // What the page's canvases, fonts and the engine's own C++ objects freed stays in the C
+  // library's arenas (one a thread) until trimmed.
+  malloc_trim(0);
 }
 
 std::string heap_statistics(JSContextRef context) {

@@ -9,8 +9,8 @@
 
 namespace leafmere {
 
-// A full synchronous collection of `context`'s heap, then the allocator's free pages back to the
-// system. Both entry points are looked up at run time: where an engine build lacks them, the
+// A full synchronous collection of `context`'s heap, then the free pages of the engine's
+// allocator and of the C library's back to the system. Both entry points are looked up at run time: where an engine build lacks them, the
 // public JSGarbageCollect (which only brings the next collection forward) is used instead.
 void release_heap(JSContextRef context);
 
