@@ -22,6 +22,7 @@ import { ensureLongManual } from './fixtures.mjs';
 const args = process.argv.slice(2);
 const binAt = args.indexOf('--bin');
 const BIN = binAt >= 0 ? resolve(args.splice(binAt, 2)[1]) : PAGE_DRIVER_BIN;
+const COLLECT = args.includes('--collect') && args.splice(args.indexOf('--collect'), 1);
 const TURNS = Number(args[0]) || 1000;
 const EVERY = Number(args[1]) || 100;
 const IDLE_MS = 30000;
@@ -46,7 +47,14 @@ const STATE = `const { state } = await import('./reader/core/state.js');`;
 async function sample(app, label) {
   const page = await app.evaluate(`${STATE}
     return { page: state.currentPage, cached: state.renderCache.size,
-      canvases: document.querySelectorAll('canvas').length, textLayers: document.querySelectorAll('.textLayer').length };`);
+      canvases: document.querySelectorAll('canvas').length, textLayers: document.querySelectorAll('.textLayer').length,
+      js: (() => {
+        const s = window.__LEAFMERE__?.memory?.statistics?.();
+        if (!s || s.heapSize === undefined) return null;
+        const top = Object.entries(s.objectTypeCounts ?? {}).sort((a, b) => b[1] - a[1]).slice(0, 6);
+        return { heapMiB: Math.round(s.heapSize / 1048576), capacityMiB: Math.round(s.heapCapacity / 1048576),
+          extraMiB: Math.round(s.extraMemorySize / 1048576), objects: s.objectCount, top };
+      })() };`);
   const row = { at: label, host: pssMiB(app.pid), web: pssMiB(webProcessOf(app.pid)), load: loadavg()[0], ...page };
   console.log(JSON.stringify(row));
   return row;
@@ -82,6 +90,11 @@ try {
     if (turn % EVERY === 0) {
       await sleep(SETTLE_MS);
       rows.push(await sample(app, `${turn} turns`));
+      if (COLLECT) {
+        await app.evaluate('window.__LEAFMERE__.memory.release(); return true;');
+        await sleep(SETTLE_MS);
+        rows.push(await sample(app, `${turn} turns, collected`));
+      }
       log(`${turn} turns, ${((Date.now() - started) / turn).toFixed(0)} ms a turn`);
     }
   }

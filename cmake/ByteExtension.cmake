@@ -10,6 +10,7 @@ add_library(leafmere_bytes MODULE
   ${CMAKE_SOURCE_DIR}/host/webext/page_binding.cpp
   ${CMAKE_SOURCE_DIR}/host/webext/host_request.cpp
   ${CMAKE_SOURCE_DIR}/host/webext/message_guard.cpp
+  ${CMAKE_SOURCE_DIR}/host/webext/heap_release.cpp
   # The reading half of read_pdf_chunk and what it stands on; the deciding half stays in the host.
   ${CMAKE_SOURCE_DIR}/host/commands/chunk_read.cpp
   ${CMAKE_SOURCE_DIR}/host/commands/posix_file.cpp

@@ -351,6 +351,16 @@
       // "extension" while the byte extension serves reads, else "scheme".
       route: () => (fast ? 'extension' : 'scheme'),
     },
+    memory: {
+      // A full collection of the page's heap now, and the freed pages back to the system: the
+      // engine otherwise waits for the heap to grow again before it collects. Nothing without
+      // the byte extension.
+      release: () => {
+        if (fast && typeof fast.collect === 'function') fast.collect();
+      },
+      // The page heap's figures from the engine (the memory benches), or null.
+      statistics: () => (fast && typeof fast.heapStatistics === 'function' ? JSON.parse(fast.heapStatistics()) : null),
+    },
     __dispatch: dispatch,
     __beforeClose: runBeforeClose,
   };
@@ -361,6 +371,7 @@
   Object.freeze(host.window);
   Object.freeze(host.path);
   Object.freeze(host.bytes);
+  Object.freeze(host.memory);
   Object.defineProperty(window, '__LEAFMERE__', {
     value: Object.freeze(host),
     writable: false,

@@ -13,6 +13,7 @@
 #include "app/byte_protocol.h"
 #include "commands/chunk_read.h"
 #include "shell/gobject_ptr.h"
+#include "webext/heap_release.h"
 #include "webext/host_request.h"
 
 namespace leafmere {
@@ -193,6 +194,25 @@ void open_asset(GPtrArray* args, gpointer data) {
   });
 }
 
+// collect(): a full collection of the page's heap now, and the allocator's free pages back to
+// the system (webext/heap_release.h).
+JSGlobalContextRef page_global_context(const PageRef& page) {
+  WebKitWebPage* web_page = webkit_web_extension_get_page(page.extension, page.page_id);
+  if (web_page == nullptr) return nullptr;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  return webkit_frame_get_javascript_global_context(webkit_web_page_get_main_frame(web_page));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+void collect(GPtrArray*, gpointer data) {
+  release_heap(page_global_context(*static_cast<PageRef*>(data)));
+}
+
+// heapStatistics(): the page heap's figures as JSON text.
+char* heap_statistics_json(GPtrArray*, gpointer data) {
+  return g_strdup(heap_statistics(page_global_context(*static_cast<PageRef*>(data))).c_str());
+}
+
 void free_page_ref(gpointer data) { std::unique_ptr<PageRef> owned(static_cast<PageRef*>(data)); }
 
 }  // namespace
@@ -203,6 +223,10 @@ void install_page_binding(JSCContext* context, WebKitWebExtension* extension, gu
                free_page_ref, G_TYPE_NONE);
   add_function(context, binding.get(), "openAsset", open_asset, new PageRef{extension, page_id},
                free_page_ref, G_TYPE_NONE);
+  add_function(context, binding.get(), "collect", collect, new PageRef{extension, page_id},
+               free_page_ref, G_TYPE_NONE);
+  add_function(context, binding.get(), "heapStatistics", heap_statistics_json,
+               new PageRef{extension, page_id}, free_page_ref, G_TYPE_STRING);
   jsc_context_set_value(context, bp::kPageBinding, binding.get());
 }
 

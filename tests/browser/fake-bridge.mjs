@@ -90,6 +90,7 @@ export async function installFakeBridge(page, options = {}) {
         availableMonitors: () => op('window:available_monitors', {}, () => [monitor]),
       },
       path: { convertFileSrc: (path) => path },
+      memory: { release: () => { calls.push({ op: 'memory:release', args: {} }); } },
       __dispatch(event, payload) {
         for (const handler of handlers.get(event) ?? []) handler({ event, payload });
       },

@@ -126,9 +126,14 @@ test('inside the host Escape from a turned, zoomed view goes home, upright, with
     && document.getElementById('toast').textContent.startsWith('Portrait'));
   assert.notEqual(await page.textContent('#btnRotate'), uprightLabel);
 
+  const released = () => page.evaluate(() => window.__fakeBridge.calls.filter((c) => c.op === 'memory:release').length);
+  assert.equal(await released(), 0, 'no memory release while the document is read');
+
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.getElementById('startScreen').classList.contains('closed'));
   assert.deepEqual(await homeView(page), HOME);
+  // The closed document's memory is given back once its worker has been renewed.
+  await page.waitForFunction(() => window.__fakeBridge.calls.some((c) => c.op === 'memory:release'));
   const fullscreenCalls = await page.evaluate(() => window.__fakeBridge.calls.filter((c) => c.op === 'window:set_fullscreen'));
   assert.deepEqual(fullscreenCalls.at(-1).args, { on: false }, 'the window leaves full screen');
   assert.equal(await page.textContent('#btnRotate'), uprightLabel);

@@ -26,3 +26,12 @@ export function listenHost(event, handler) {
   if (!host) return Promise.resolve(() => {});
   return host.listen(event, handler);
 }
+
+/**
+ * Asks the host for a full collection of the page's heap now, with the freed memory given back
+ * to the system. The engine collects on its own only once the heap has grown again, so memory a
+ * closed document left stays until the next one is read. Nothing in a plain browser.
+ */
+export function releaseMemory() {
+  host?.memory?.release?.();
+}

@@ -6,10 +6,12 @@
 import './stream-iterator.js';
 import { startEngine, pdfWorker, renewWorker } from './engine.js';
 import { PDF_OPTIONS } from '../core/constants.js';
+import { releaseMemory } from '../core/env.js';
 
 // How long the worker must have had no document before it is renewed: a run of lazy
 // thumbnails, each a document of its own, renews it once, not once a thumbnail.
 const RENEW_AFTER_MS = 2000;
+const RELEASE_AFTER_RENEW_MS = 1000;
 
 // Loading tasks whose destruction has not ended: while one is left the worker stays.
 const live = new Set();
@@ -18,7 +20,14 @@ let renewTimer = null;
 function renewWhenUnused() {
   clearTimeout(renewTimer);
   renewTimer = setTimeout(() => {
-    if (live.size === 0) renewWorker();
+    if (live.size !== 0) return;
+    renewWorker();
+    // The page's own side of the documents just destroyed is garbage now, but the engine would
+    // collect it only once the next document had grown the heap again. A moment later, so the
+    // old worker's thread has ended and what it held is free too.
+    setTimeout(() => {
+      if (live.size === 0) releaseMemory();
+    }, RELEASE_AFTER_RENEW_MS);
   }, RENEW_AFTER_MS);
 }
 

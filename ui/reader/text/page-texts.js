@@ -8,6 +8,15 @@ import { searchTextOf } from './normalize.js';
 // One document at a time: opening another lets the previous texts go.
 let kept = { doc: null, texts: [], chars: 0 };
 
+// A folded text as one plain string. Folding leaves JavaScriptCore a string made of pieces
+// (a tree of thousands of small strings a page) until something reads it whole; kept as made,
+// each page read cost the page's heap about 180 KiB instead of its few kilobytes of text, which
+// over a long read was most of the web process's growth. Made again from its bytes, the copy
+// is flat in any engine, and the pieces go at once.
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+const flat = (text) => decoder.decode(encoder.encode(text));
+
 function keptFor(doc) {
   if (kept.doc !== doc) kept = { doc, texts: new Array(doc.numPages), chars: 0 };
   return kept;
@@ -31,6 +40,7 @@ export async function pageSearchText(doc, num) {
   }
   // A document replaced meanwhile keeps nothing of this one.
   if (kept === slot && slot.texts[num - 1] === undefined) {
+    text = flat(text);
     slot.texts[num - 1] = text;
     slot.chars += text.length;
   }
@@ -44,7 +54,7 @@ export async function pageSearchText(doc, num) {
 export function keepPageText(doc, num, items) {
   const slot = keptFor(doc);
   if (slot.texts[num - 1] !== undefined) return;
-  const text = searchTextOf(items).text;
+  const text = flat(searchTextOf(items).text);
   slot.texts[num - 1] = text;
   slot.chars += text.length;
 }
