@@ -1,8 +1,12 @@
 #include "shell/page_text_source.h"
 
-#include <gio/gio.h>
+#include <glib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,8 +46,26 @@ Result<std::vector<std::string>> extract(TextJob& job) {
   return texts;
 }
 
-void extract_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
-  auto& job = *static_cast<TextJob*>(data);
+// How much lower than the rest of the reader an extraction runs: a page turn drawn meanwhile
+// takes the cores first, and the count goes on with what is left.
+constexpr int kExtractionNice = 10;
+
+// The job is let go here, on the main loop, which its reply belongs to.
+gboolean answer_on_main_loop(gpointer data) {
+  std::unique_ptr<TextJob> job(static_cast<TextJob*>(data));
+  if (!job->failure.empty()) {
+    job->reply->reject(job->failure);
+  } else {
+    job->reply->send_answer_text(job->answer_text);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// A thread of its own rather than GLib's shared pool: its lowered priority cannot be raised
+// again, and must not stay with a pool thread that later reads a document's bytes.
+void extract_in_thread(TextJob* taken) {
+  auto& job = *taken;
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kExtractionNice);
   try {
     auto texts = extract(job);
     if (texts) {
@@ -54,14 +76,7 @@ void extract_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
   } catch (const std::exception& e) {
     job.failure = std::string("page texts failed: ") + e.what();
   }
-  g_task_return_boolean(task, TRUE);
-}
-
-// The job is let go here, on the main loop, which its reply belongs to.
-void on_extracted(GObject*, GAsyncResult* result, gpointer) {
-  std::unique_ptr<TextJob> job(static_cast<TextJob*>(g_task_get_task_data(G_TASK(result))));
-  if (!job->failure.empty()) return job->reply->reject(job->failure);
-  job->reply->send_answer_text(job->answer_text);
+  g_idle_add_full(G_PRIORITY_DEFAULT, answer_on_main_loop, taken, nullptr);
 }
 
 }  // namespace
@@ -96,10 +111,12 @@ void answer_page_texts(Shell& shell, const BridgeCall& call, PendingReply reply)
   job->count = static_cast<int>(count);
   job->pages = static_cast<int>(pages);
   job->reply.emplace(std::move(reply));
-  GTask* task = g_task_new(nullptr, nullptr, on_extracted, nullptr);
-  g_task_set_task_data(task, job.release(), nullptr);
-  g_task_run_in_thread(task, extract_in_thread);
-  g_object_unref(task);
+  try {
+    std::thread(extract_in_thread, job.get()).detach();
+    job.release();
+  } catch (const std::system_error& e) {
+    job->reply->reject(std::string("page texts: no thread to read them on: ") + e.what());
+  }
 }
 
 }  // namespace leafmere

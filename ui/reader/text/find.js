@@ -190,6 +190,22 @@ function startSearch({ keepView = false } = {}) {
   });
 }
 
+/**
+ * The box has opened over a document the host reads: its pages are read from the view on screen
+ * while the query is still being typed, so the search that follows finds them kept (or on their
+ * way). It stops once a search starts, the box closes or another document opens.
+ */
+function readAhead(doc) {
+  if (!hostPathOf(doc)) return;
+  const run = searchRun;
+  searchDocument(doc, '', {
+    from: visiblePages()[0] ?? state.currentPage,
+    lanes: searchLanes(doc),
+    cancelled: () => run !== searchRun || state.pdfDoc !== doc || !isFindBoxOpen(),
+    onPage: () => {},
+  }).catch((err) => console.warn('find read-ahead failed', err));
+}
+
 /** Opens the box with its text selected, searching again if the document changed meanwhile. */
 export function openFindBox() {
   if (!state.pdfDoc || !box()) return;
@@ -199,6 +215,7 @@ export function openFindBox() {
   input().focus({ preventScroll: true });
   input().select();
   if (input().value && (found.doc !== state.pdfDoc || found.query !== searchQueryOf(input().value))) startSearch();
+  else if (!found.complete) readAhead(state.pdfDoc);
 }
 
 /** Closes the box; its highlights go, the text typed stays for the next time. */

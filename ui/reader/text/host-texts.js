@@ -12,8 +12,8 @@ import { keptPageText, keepProvisionalText } from './page-texts.js';
 // The host extracts on this many threads; more questions at once would only wait there.
 const HOST_THREADS = 2;
 // Pages per question, growing: the first answers come back at once, later ones carry more
-// (250 pages of text are about a megabyte).
-const BATCHES = [16, 64, 250];
+// (128 pages of ordinary text are about 400 KB, handed to the page in a few milliseconds).
+const BATCHES = [16, 64, 128];
 
 // The path each document was opened from.
 const paths = new WeakMap();
@@ -68,37 +68,68 @@ async function askHost(doc, path, password, first, count) {
   return texts;
 }
 
+// The pages of one document asked of the host and not answered yet: page → promise that
+// settles once the answer is kept (or the question failed). A search that needs such a page
+// waits for it rather than asking again: a newer query goes on where the older one was.
+let flying = { doc: null, pages: new Map() };
+
+function flyingOf(doc) {
+  if (flying.doc !== doc) flying = { doc, pages: new Map() };
+  return flying.pages;
+}
+
+/** Asks the host for consecutive pages `nums` of doc and keeps their texts; never rejects. */
+async function fetchPages(doc, path, password, nums) {
+  const pages = flyingOf(doc);
+  let landed;
+  const settled = new Promise((resolve) => { landed = resolve; });
+  for (const num of nums) pages.set(num, settled);
+  await slot();
+  try {
+    const still = nums.filter((num) => keptPageText(doc, num) === undefined);
+    if (still.length && !failed.has(doc)) {
+      const first = still[0];
+      const texts = await askHost(doc, path, password, first, still.at(-1) - first + 1);
+      texts.forEach((raw, k) => keepProvisionalText(doc, first + k, foldHostText(raw)));
+    }
+  } catch (err) {
+    if (!failed.has(doc)) console.warn('leafmere: host page texts failed, the engine reads the pages', err);
+    failed.add(doc);
+  } finally {
+    endSlot();
+    for (const num of nums) if (pages.get(num) === settled) pages.delete(num);
+    landed();
+  }
+}
+
+// Runs of consecutive numbers in `nums` (sorted).
+function runsOf(nums) {
+  const runs = [];
+  for (const num of nums) {
+    if (runs.length && runs.at(-1).at(-1) === num - 1) runs.at(-1).push(num);
+    else runs.push([num]);
+  }
+  return runs;
+}
+
 /**
  * The search lanes of doc through the host (search.js): `engineText(num)` reads a page through
  * the engine where the host cannot; `paused` holds a lane back during a turn.
  */
 export function hostLanes(doc, { path, password = null, engineText, paused, engineDepth = 3 }) {
   async function textsOf(nums) {
-    await slot();
-    try {
-      // Looked at once the question may go: an earlier search's answer may have kept them.
-      const out = nums.map((num) => keptPageText(doc, num)?.text);
-      const missing = nums.filter((_, i) => out[i] === undefined);
-      if (missing.length && !failed.has(doc)) {
-        const first = missing[0];
-        try {
-          const texts = await askHost(doc, path, password, first, missing.at(-1) - first + 1);
-          texts.forEach((raw, k) => {
-            out[first + k - nums[0]] = keepProvisionalText(doc, first + k, foldHostText(raw));
-          });
-        } catch (err) {
-          if (!failed.has(doc)) console.warn('leafmere: host page texts failed, the engine reads the pages', err);
-          failed.add(doc);
-        }
-      }
-      for (let i = 0; i < nums.length; i += engineDepth) {
-        const group = nums.slice(i, i + engineDepth).map((num, k) => (out[i + k] === undefined ? engineText(num) : out[i + k]));
-        (await Promise.all(group)).forEach((text, k) => { out[i + k] = text; });
-      }
-      return out;
-    } finally {
-      endSlot();
+    const pages = flyingOf(doc);
+    const ask = nums.filter((num) => keptPageText(doc, num) === undefined && !pages.has(num));
+    if (ask.length && !failed.has(doc)) {
+      await Promise.all(runsOf(ask).map((run) => fetchPages(doc, path, password, run)));
     }
+    await Promise.all(nums.map((num) => pages.get(num)).filter(Boolean));
+    const out = nums.map((num) => keptPageText(doc, num)?.text);
+    for (let i = 0; i < nums.length; i += engineDepth) {
+      const group = nums.slice(i, i + engineDepth).map((num, k) => out[i + k] ?? engineText(num));
+      (await Promise.all(group)).forEach((text, k) => { out[i + k] = text; });
+    }
+    return out;
   }
   const lane = () => {
     let asked = 0;
