@@ -78,8 +78,15 @@ function flyingOf(doc) {
   return flying.pages;
 }
 
-/** Asks the host for consecutive pages `nums` of doc and keeps their texts; never rejects. */
-async function fetchPages(doc, path, password, nums) {
+// How often an answer that came during a turn looks again whether it may be folded.
+const PAUSE_POLL_MS = 16;
+
+/**
+ * Asks the host for consecutive pages `nums` of doc and keeps their texts; never rejects. An
+ * answer that comes while `paused()` holds (a turn under way) is folded once it no longer does,
+ * so the turn's frames do not wait behind it.
+ */
+async function fetchPages(doc, path, password, nums, paused) {
   const pages = flyingOf(doc);
   let landed;
   const settled = new Promise((resolve) => { landed = resolve; });
@@ -90,6 +97,7 @@ async function fetchPages(doc, path, password, nums) {
     if (still.length && !failed.has(doc)) {
       const first = still[0];
       const texts = await askHost(doc, path, password, first, still.at(-1) - first + 1);
+      while (paused?.()) await new Promise((resolve) => setTimeout(resolve, PAUSE_POLL_MS));
       texts.forEach((raw, k) => keepProvisionalText(doc, first + k, foldHostText(raw)));
     }
   } catch (err) {
@@ -121,7 +129,7 @@ export function hostLanes(doc, { path, password = null, engineText, paused, engi
     const pages = flyingOf(doc);
     const ask = nums.filter((num) => keptPageText(doc, num) === undefined && !pages.has(num));
     if (ask.length && !failed.has(doc)) {
-      await Promise.all(runsOf(ask).map((run) => fetchPages(doc, path, password, run)));
+      await Promise.all(runsOf(ask).map((run) => fetchPages(doc, path, password, run, paused)));
     }
     await Promise.all(nums.map((num) => pages.get(num)).filter(Boolean));
     const out = nums.map((num) => keptPageText(doc, num)?.text);
