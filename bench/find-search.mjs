@@ -146,7 +146,7 @@ const rounds = [];
 let hostRoute = false;
 try {
   const app = launchDriven(desk, [file]);
-  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
+  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/, { timeout: 180000 });
   app.waitForConsole(/leafmere: page texts from the host/, { timeout: 600000 }).then(() => { hostRoute = true; }, () => {});
   await waitFor(() => app.evaluate(`return document.getElementById('pageIndicator').textContent.includes('/ ${PAGES}');`), { timeout: 60000, what: 'the document open' });
   const run = (args) => app.evaluate(`return (${ROUND})(${JSON.stringify({ path: file, ...args })});`, { timeout: 300000 });

@@ -11,9 +11,11 @@ import { keptPageText, keepProvisionalText } from './page-texts.js';
 
 // The host extracts on this many threads; more questions at once would only wait there.
 const HOST_THREADS = 2;
-// Pages per question, growing: the first answers come back at once, later ones carry more
-// (128 pages of ordinary text are about 400 KB, handed to the page in a few milliseconds).
-const BATCHES = [16, 64, 128];
+// Pages per question, growing: the first is the page in front alone (its text is usually kept
+// from its text layer, so its match is shown at once, not after a batch), the next answers come
+// back quickly, later ones carry more (128 pages of ordinary text are about 400 KB, handed to
+// the page in a few milliseconds).
+const BATCHES = [1, 16, 64, 128];
 
 // The path each document was opened from.
 const paths = new WeakMap();
