@@ -160,6 +160,7 @@ try {
     r.turnsSearching = await run({ start: 100, word: 'driftwood', front: null, turns: TURNS, search: true });
     r.turnsAlone = await run({ start: 100, word: 'driftwood', front: null, turns: TURNS, search: false });
     r.pdftotextAfter = pdftotextMs(file);
+    r.hostFailures = app.lines.filter((l) => /host page texts failed/.test(l.text)).length;
     rounds.push(r);
     console.error(`round ${round + 1}: load ${r.load}, pdftotext ${ms(r.pdftotext)} / ${ms(r.pdftotextAfter)}, whole count ${ms(r.front.complete)} (engine alone ${ms(r.engine.complete)}), `
       + `front ${ms(r.front.shown)}, last ${ms(r.last.shown)}, turns ${r.turnsSearching.latencies.map(Math.round)} vs ${r.turnsAlone.latencies.map(Math.round)}`);
@@ -182,4 +183,5 @@ console.log(`| Match in front current and marked, from page ${FRONT} | ${ms(med(
 console.log(`| Match in front current and marked, from page ${PAGES} | ${ms(med((r) => r.last.shown))} | the whole count: ${ms(whole)} | ${ratio(med((r) => r.last.shown), whole)} |`);
 console.log(`| Turn latency during a search (${rounds.reduce((n, r) => n + r.turnsSearching.latencies.length, 0)} turns) | ${ms(turnSearching)} | without a search: ${ms(turnAlone)} | ${ratio(turnSearching, turnAlone)} |`);
 console.log(`| Kept text | ${(rounds[0].front.keptBytes / 1048576).toFixed(1)} MiB | | |`);
-console.log(`matches: ${rounds[0].front.count} "beacon", ${rounds[0].last.count} "anchorage"; page texts from the host: ${hostRoute ? 'yes' : 'no'}`);
+console.log(`matches: ${rounds[0].front.count} "beacon", ${rounds[0].last.count} "anchorage"; page texts from the host: ${hostRoute ? 'yes' : 'no'}, `
+  + `host route failures (the engine read the pages): ${rounds.at(-1)?.hostFailures ?? 0}`);
