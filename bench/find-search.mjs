@@ -1,13 +1,16 @@
 #!/usr/bin/env node
 // Find in a 2,000-page text document in the reader's window (WebKitGTK, the real executable under
 // Xvfb, through the page driver), beside Debian's `pdftotext` on the same file, interleaved round
-// by round so that both meet the same load. Every round opens the document afresh (nothing
-// extracted, nothing parsed) and measures:
+// by round so that both meet the same load. Every round opens the document afresh by its path,
+// as a double-click does, so the count reads the host's page texts (nothing extracted, nothing
+// parsed) and measures:
 //   front, from 1200   the view on page 1200, a word of that page (and of two other pages) typed:
 //                      time from the last key until page 1200's match is current and marked,
 //                      and until the count is whole
 //   front, from 2000   the view on the last page, a word of that page typed: time until it is
 //                      current and marked
+//   engine alone       the same count over the document opened from its bytes (no path, so the
+//                      engine reads every page, as in a plain browser): the route it replaces
 //   turns              page turns one after another (the turn's request to its animation's
 //                      first step) while such a search runs, and the same turns without one
 //
@@ -56,19 +59,24 @@ async function documentPath() {
 // marked, and until the count is whole; with `turns`, turns pages forward meanwhile (each turn
 // once the last has ended) and answers their latencies, counting only those begun before the
 // count was whole. `search` false: the same turns, nothing searched.
-const ROUND = `async ({ start, word, front, turns, search }) => {
+const ROUND = `async ({ path, fromBytes, start, word, front, turns, search }) => {
   const { state } = await import('./reader/core/state.js');
   const { found } = await import('./reader/text/find-state.js');
   const { openFindBox, closeFindBox } = await import('./reader/text/find.js');
   const { showPage } = await import('./reader/view/render.js');
   const { turnPage } = await import('./reader/turn/turn.js');
-  const { openData } = await import('./reader/open/open.js');
+  const { openPath, openData } = await import('./reader/open/open.js');
   const { keptTextChars } = await import('./reader/text/page-texts.js');
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   closeFindBox();
-  const name = document.getElementById('docTitle').textContent;
-  const bytes = await state.pdfDoc.getData();
-  await openData(bytes, name, bytes.length);
+  const before = state.pdfDoc;
+  if (fromBytes) {
+    const bytes = await state.pdfDoc.getData();
+    await openData(bytes, document.getElementById('docTitle').textContent, bytes.length);
+  } else {
+    await openPath(path);
+  }
+  if (state.pdfDoc === before) throw new Error('the document did not open again');
   await showPage(start);
   // The neighbours' prerender and the text layer settle first.
   await sleep(800);
@@ -135,22 +143,26 @@ const ratio = (a, b) => `${(a / b).toFixed(2)}×`;
 const file = await documentPath();
 const desk = await startDesktop();
 const rounds = [];
+let hostRoute = false;
 try {
   const app = launchDriven(desk, [file]);
-  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
+  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/, { timeout: 180000 });
+  app.waitForConsole(/leafmere: page texts from the host/, { timeout: 600000 }).then(() => { hostRoute = true; }, () => {});
   await waitFor(() => app.evaluate(`return document.getElementById('pageIndicator').textContent.includes('/ ${PAGES}');`), { timeout: 60000, what: 'the document open' });
-  const run = (args) => app.evaluate(`return (${ROUND})(${JSON.stringify(args)});`, { timeout: 300000 });
+  const run = (args) => app.evaluate(`return (${ROUND})(${JSON.stringify({ path: file, ...args })});`, { timeout: 300000 });
   for (let round = 0; round < ROUNDS; round += 1) {
     const r = { load: load() };
     r.pdftotext = pdftotextMs(file);
     r.front = await run({ start: FRONT, word: 'beacon', front: FRONT, turns: 0, search: true });
+    r.engine = await run({ fromBytes: true, start: FRONT, word: 'beacon', front: FRONT, turns: 0, search: true });
     r.last = await run({ start: PAGES, word: 'anchorage', front: PAGES, turns: 0, search: true });
     // Turns from page 100 while a word found nowhere is searched (no match takes the view away).
     r.turnsSearching = await run({ start: 100, word: 'driftwood', front: null, turns: TURNS, search: true });
     r.turnsAlone = await run({ start: 100, word: 'driftwood', front: null, turns: TURNS, search: false });
     r.pdftotextAfter = pdftotextMs(file);
+    r.hostFailures = app.lines.filter((l) => /host page texts failed/.test(l.text)).length;
     rounds.push(r);
-    console.error(`round ${round + 1}: load ${r.load}, pdftotext ${ms(r.pdftotext)} / ${ms(r.pdftotextAfter)}, whole count ${ms(r.front.complete)}, `
+    console.error(`round ${round + 1}: load ${r.load}, pdftotext ${ms(r.pdftotext)} / ${ms(r.pdftotextAfter)}, whole count ${ms(r.front.complete)} (engine alone ${ms(r.engine.complete)}), `
       + `front ${ms(r.front.shown)}, last ${ms(r.last.shown)}, turns ${r.turnsSearching.latencies.map(Math.round)} vs ${r.turnsAlone.latencies.map(Math.round)}`);
   }
 } finally {
@@ -166,8 +178,10 @@ console.log(`find in ${PAGES} pages, ${ROUNDS} rounds, medians; load average ${r
 console.log('| Measure | Reader | Reference (same run) | Ratio |');
 console.log('|---|---|---|---|');
 console.log(`| Whole count, from page ${FRONT} | ${ms(whole)} | pdftotext, whole file: ${ms(pdftotext)} | ${ratio(whole, pdftotext)} |`);
+console.log(`| Whole count by the engine alone (opened from bytes) | ${ms(med((r) => r.engine.complete))} | pdftotext, whole file: ${ms(pdftotext)} | ${ratio(med((r) => r.engine.complete), pdftotext)} |`);
 console.log(`| Match in front current and marked, from page ${FRONT} | ${ms(med((r) => r.front.shown))} | the whole count: ${ms(whole)} | ${ratio(med((r) => r.front.shown), whole)} |`);
 console.log(`| Match in front current and marked, from page ${PAGES} | ${ms(med((r) => r.last.shown))} | the whole count: ${ms(whole)} | ${ratio(med((r) => r.last.shown), whole)} |`);
 console.log(`| Turn latency during a search (${rounds.reduce((n, r) => n + r.turnsSearching.latencies.length, 0)} turns) | ${ms(turnSearching)} | without a search: ${ms(turnAlone)} | ${ratio(turnSearching, turnAlone)} |`);
 console.log(`| Kept text | ${(rounds[0].front.keptBytes / 1048576).toFixed(1)} MiB | | |`);
-console.log(`matches: ${rounds[0].front.count} "beacon", ${rounds[0].last.count} "anchorage"`);
+console.log(`matches: ${rounds[0].front.count} "beacon", ${rounds[0].last.count} "anchorage"; page texts from the host: ${hostRoute ? 'yes' : 'no'}, `
+  + `host route failures (the engine read the pages): ${rounds.at(-1)?.hostFailures ?? 0}`);

@@ -23,6 +23,7 @@ import { refreshPasswordBox } from './reader/open/password-box.js';
 import { mountTextLayers, removeTextLayers } from './reader/text/text-layer.js';
 import { attachFindBox, closeFindBox, dropStaleResults } from './reader/text/find.js';
 import { forgetPageTexts } from './reader/text/page-texts.js';
+import { rememberHostPath } from './reader/text/host-texts.js';
 import { attachTextSelection } from './reader/text/selection.js';
 import { prepareSlideShadow } from './reader/turn/slide-shadow.js';
 import { rememberDocumentPath } from './reader/chrome/print.js';
@@ -57,6 +58,7 @@ function bindEvents() {
   // A document opened by its path, or a path that could not be opened.
   on('path-opened', recordOpened);
   on('path-opened', rememberDocumentPath);
+  on('path-opened', rememberHostPath);
   on('path-failed', ({ path }) => removeRecent(path));
   // The file of a document opened by path is watched while that document stays open.
   on('path-opened', watchOpened);

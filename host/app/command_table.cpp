@@ -21,6 +21,16 @@ constexpr ArgSpec kPrint[] = {
     {"password", ArgKind::Text, false},
 };
 
+// A stretch of the open document's pages whose text find counts in, and the page count the
+// page knows, which the file must still have.
+constexpr ArgSpec kPageTexts[] = {
+    {"path", ArgKind::Text},
+    {"first", ArgKind::NonNegativeInteger},
+    {"count", ArgKind::NonNegativeInteger},
+    {"pages", ArgKind::NonNegativeInteger},
+    {"password", ArgKind::Text, false},
+};
+
 constexpr CommandSpec kCommands[] = {
     {"load_data", {}},
     {"save_data", kContent},
@@ -31,6 +41,8 @@ constexpr CommandSpec kCommands[] = {
     {"print_document", kPrint},
     {"watch_pdf", kPath},
     {"unwatch_pdf", {}},
+    {"extract_page_texts", kPageTexts},
+    {"release_page_texts", {}},
 };
 
 }  // namespace

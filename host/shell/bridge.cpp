@@ -14,6 +14,7 @@
 #include "shell/bridge_script.h"
 #include "shell/file_dialog.h"
 #include "shell/main_window.h"
+#include "shell/page_text_source.h"
 #include "shell/pending_reply.h"
 #include "shell/print_document.h"
 #include "shell/url_opener.h"
@@ -34,6 +35,9 @@ void invoke(MainWindow& window, const BridgeCall& call, PendingReply reply) {
   // The one command the shell carries out itself: a dialog, answered when it is done.
   if (call.command != nullptr && call.command->name == "print_document") {
     return print_document(window, call, std::move(reply));
+  }
+  if (call.command != nullptr && is_page_text_command(call.command->name)) {
+    return answer_page_texts(window.shell(), call, std::move(reply));
   }
   if (is_byte_command(call.command->name)) {
     if (window.view() == nullptr) return reply.reject(kNoWindow);

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/command_dispatch.h"
 #include "shell/font_setup.h"
+#include "shell/page_text_pool.h"
 #include "util/paint_mode.h"
 
 namespace leafmere {
@@ -22,6 +23,8 @@ struct Shell {
   CommandHandlers handlers;
   GtkApplication* app = nullptr;        // owned by run()
   PaintMode paint_mode = PaintMode::engine_default;  // chosen once, before WebKit starts
+  // The documents find's page-text extractions read; shared with the extractions running.
+  std::shared_ptr<PageTextPool> page_texts = std::make_shared<PageTextPool>();
   std::unique_ptr<MainWindow> window;   // null until the first start creates it
   std::future<std::optional<FontFacts>> font_facts;  // looked up from the start, taken by the window
 };

@@ -1,8 +1,9 @@
 // Find, copy and links in the real window: Ctrl+F, a word and Enter turn WebKitGTK's page to the
-// match; text dragged over with the real pointer and copied with Ctrl+C reaches the desktop's
-// clipboard; a click on a web link hands its address to the desktop's browser; after a link
-// followed inside the document, Alt+Left, Alt+Right and the pointer's back button (X button 8)
-// step through the jumps.
+// match (counted from the host's page texts, the document being opened by its path); text
+// dragged over with the real pointer and copied with Ctrl+C reaches the desktop's clipboard; a
+// click on a web link hands its address to the desktop's browser; after a link followed inside
+// the document, Alt+Left, Alt+Right and the pointer's back button (X button 8) step through the
+// jumps.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { basename, join } from 'node:path';
@@ -33,6 +34,9 @@ test('Ctrl+F, a word and Enter turn the real window to its page; a dragged line 
   // The whole word searched (a slow machine may search a part of it first) and the first match current.
   await waitFor(() => app.evaluate(`const { found } = await import('./reader/text/find-state.js');
     return found.query === 'lighthouse' && found.complete && found.current === 0;`), { what: 'the first match current' });
+  // Opened by its path, the document was counted from the host's extractor, not the engine's.
+  await app.waitForConsole(/leafmere: page texts from the host/);
+  assert.ok(!app.lines.some((l) => /host page texts failed/.test(l.text)), 'the host route held');
   for (const count of ['2 / 3', '3 / 3']) {
     await desk.keyToWindow(win, 'Return');
     await waitFor(async () => (await shown())[1] === count, { what: `match ${count} current` });

@@ -56,6 +56,20 @@ export function addPageMatches(num, starts) {
   if (found.current >= at) found.current += starts.length;
 }
 
+/**
+ * Page `num`, already read, has been read again from another text of it (the engine's, once the
+ * page is shown): its matches become `starts`. A current match on it stays the same one by its
+ * place on the page where it still exists; with none left there is no current match.
+ */
+export function replacePageMatches(num, starts) {
+  const from = firstIndexFrom(num);
+  const to = firstIndexFrom(num + 1);
+  const current = found.current;
+  found.matches.splice(from, to - from, ...starts.map((start) => ({ page: num, start })));
+  if (current >= to) found.current = current + starts.length - (to - from);
+  else if (current >= from) found.current = starts.length ? from + Math.min(current - from, starts.length - 1) : -1;
+}
+
 /** The matches of page `num` as folded ranges, the current one marked. */
 export function matchesOnPage(num) {
   const length = found.query.length;

@@ -12,10 +12,12 @@ import { t } from '../../i18n.js';
 import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { searchDocument } from './search.js';
-import { searchQueryOf } from './normalize.js';
-import { pageSearchText, keepOnlyTextsOf } from './page-texts.js';
+import { searchQueryOf, matchStarts } from './normalize.js';
+import { pageSearchText, keepOnlyTextsOf, keptPageText, onExactText } from './page-texts.js';
+import { hostLanes, hostPathOf, releaseHostTexts } from './host-texts.js';
+import { documentPassword } from '../pdf/documents.js';
 import {
-  found, resetFound, addPageMatches, nearestMatch, stepTarget, countText,
+  found, resetFound, addPageMatches, replacePageMatches, nearestMatch, stepTarget, countText,
 } from './find-state.js';
 import { refreshHighlights } from './text-layer.js';
 
@@ -83,19 +85,45 @@ function turnGuard(settleMs) {
 }
 
 /**
- * The lanes a search of doc reads pages through: the reader's own worker. (A second worker over
- * a copy of the document was tried and measured slower on a loaded machine: bench/README.md.)
+ * The lanes a search of doc reads pages through: the host's extractor for a document opened by
+ * its path, else the reader's own worker. (A second engine worker over a copy of the document
+ * was tried and measured slower on a loaded machine: bench/README.md.)
  */
 function searchLanes(doc) {
-  return [{ textOf: (num) => pageSearchText(doc, num), depth: MAIN_DEPTH, paused: turnGuard(AFTER_TURN_MS) }];
+  const engineText = (num) => pageSearchText(doc, num);
+  const path = hostPathOf(doc);
+  if (path) {
+    return hostLanes(doc, {
+      path, password: documentPassword(doc), engineText, paused: turnGuard(AFTER_TURN_MS), engineDepth: MAIN_DEPTH,
+    });
+  }
+  return [{ textOf: engineText, depth: MAIN_DEPTH, paused: turnGuard(AFTER_TURN_MS) }];
 }
+
+/**
+ * Counts page `num` again from the engine's text of it, which has replaced the host's: the
+ * offsets of its marks must be those of the text layer. A current match that went away gives
+ * way to the nearest one.
+ */
+function recountPage(num, text) {
+  const had = found.current;
+  replacePageMatches(num, matchStarts(text, found.query));
+  if (had >= 0 && found.current < 0) found.current = nearestMatch();
+  showCount();
+}
+
+onExactText((doc, num, text) => {
+  if (found.doc === doc && found.query && found.coverage?.has(num)) recountPage(num, text);
+});
 
 /**
  * A page has been read: the nearest match becomes current once known, a step waiting for it is
  * taken. With `keepView` (a reloaded document) the current match is marked without being shown.
  */
-function pageRead(num, starts, { keepView = false } = {}) {
-  addPageMatches(num, starts);
+function pageRead(num, starts, text, { keepView = false } = {}) {
+  // The engine's text of the page came while the host's was on its way: it is the one to count.
+  const kept = text === undefined ? undefined : keptPageText(found.doc, num);
+  addPageMatches(num, kept?.exact && kept.text !== text ? matchStarts(kept.text, found.query) : starts);
   if (found.current < 0) {
     const nearest = nearestMatch();
     if (nearest >= 0) {
@@ -139,7 +167,7 @@ function startSearch({ keepView = false } = {}) {
     from,
     lanes: searchLanes(doc),
     cancelled: () => run !== searchRun || state.pdfDoc !== doc,
-    onPage: (num, starts) => pageRead(num, starts, { keepView }),
+    onPage: (num, starts, text) => pageRead(num, starts, text, { keepView }),
     onProgress: (done, total) => {
       const now = performance.now();
       if (now - shownAt < PROGRESS_EVERY_MS) return;
@@ -149,6 +177,8 @@ function startSearch({ keepView = false } = {}) {
     },
   }).then((whole) => {
     if (!whole) return;
+    // Every page's text is kept here now: the host's copies of the document may go.
+    releaseHostTexts();
     found.complete = true;
     showProgress(1, false);
     if (pendingStep) takeStep(pendingStep);
@@ -160,6 +190,22 @@ function startSearch({ keepView = false } = {}) {
   });
 }
 
+/**
+ * The box has opened over a document the host reads: its pages are read from the view on screen
+ * while the query is still being typed, so the search that follows finds them kept (or on their
+ * way). It stops once a search starts, the box closes or another document opens.
+ */
+function readAhead(doc) {
+  if (!hostPathOf(doc)) return;
+  const run = searchRun;
+  searchDocument(doc, '', {
+    from: visiblePages()[0] ?? state.currentPage,
+    lanes: searchLanes(doc),
+    cancelled: () => run !== searchRun || state.pdfDoc !== doc || !isFindBoxOpen(),
+    onPage: () => {},
+  }).catch((err) => console.warn('find read-ahead failed', err));
+}
+
 /** Opens the box with its text selected, searching again if the document changed meanwhile. */
 export function openFindBox() {
   if (!state.pdfDoc || !box()) return;
@@ -169,6 +215,7 @@ export function openFindBox() {
   input().focus({ preventScroll: true });
   input().select();
   if (input().value && (found.doc !== state.pdfDoc || found.query !== searchQueryOf(input().value))) startSearch();
+  else if (!found.complete) readAhead(state.pdfDoc);
 }
 
 /** Closes the box; its highlights go, the text typed stays for the next time. */
@@ -178,6 +225,7 @@ export function closeFindBox() {
   box().setAttribute('aria-hidden', 'true');
   searchRun += 1;
   clearTimeout(typingTimer);
+  releaseHostTexts();
   resetFound();
   refreshHighlights();
   showProgress(0, false);
@@ -229,6 +277,7 @@ export function dropStaleResults() {
   if (isFindBoxOpen() && openedFor !== state.pdfDoc) closeFindBox();
   else if (found.doc && found.doc !== state.pdfDoc) resetFound();
   keepOnlyTextsOf(state.pdfDoc);
+  releaseHostTexts(state.pdfDoc);
 }
 
 /** The document the box is open over was reloaded as `to`: the box stays open over the new one. */
