@@ -30,9 +30,14 @@ const VARIANTS = {
   'no canvas outline': '.overview-sheet canvas { outline: none !important; }',
   'plain backdrop': '#overviewBox { background: var(--paper-bg) !important; }',
   'reading area hidden': '#viewport > :not(#overviewBox) { visibility: hidden !important; }',
+  'one gradient (the root\'s), nothing beneath': `body, #overviewBox { background: none !important; }
+    #viewport > :not(#overviewBox) { visibility: hidden !important; }`,
+  'no gradients': 'html, body, #overviewBox { background: var(--paper-bg) !important; }',
+  'no gradients, nothing beneath': `html, body, #overviewBox { background: var(--paper-bg) !important; }
+    #viewport > :not(#overviewBox) { visibility: hidden !important; }`,
   'empty cards': '.overview-card { visibility: hidden !important; }',
-  'empty cards, plain, nothing beneath': `.overview-card { visibility: hidden !important; }
-    #overviewBox { background: var(--paper-bg) !important; }
+  'empty cards, no gradients, nothing beneath': `.overview-card { visibility: hidden !important; }
+    html, body, #overviewBox { background: var(--paper-bg) !important; }
     #viewport > :not(#overviewBox) { visibility: hidden !important; }`,
 };
 const names = picked.length ? picked : Object.keys(VARIANTS);
