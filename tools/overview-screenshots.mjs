@@ -16,11 +16,12 @@ mkdirSync(out, { recursive: true });
 
 const ENGLISH = { LANGUAGE: 'en', LANG: 'en_US.UTF-8' };
 const ARABIC = { LANGUAGE: 'ar', LANG: 'ar_EG.UTF-8' };
+// The data file keeps the paper from one launch to the next: N is pressed where it changes.
 const SHOTS = [
   { name: 'overview-day-en', env: ENGLISH, keys: [] },
   { name: 'overview-night-en', env: ENGLISH, keys: ['n'] },
-  { name: 'overview-day-ar', env: ARABIC, keys: [] },
-  { name: 'overview-night-ar', env: ARABIC, keys: ['n'] },
+  { name: 'overview-night-ar', env: ARABIC, keys: [] },
+  { name: 'overview-day-ar', env: ARABIC, keys: ['n'] },
   { name: 'overview-rotated-en', env: ENGLISH, keys: ['r'] },
 ];
 
