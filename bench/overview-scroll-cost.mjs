@@ -5,7 +5,7 @@
 // frame (as the wheel's smooth scroll does) and by Page Down / Page Up presses, once in the
 // overview as it is and once with each part taken away by a style sheet: the cards' cast
 // shadows, their canvases, their numbers, the window's backdrop, the reading area beneath,
-// everything in the cards. Variants go round in turn, several rounds, so the load falls on all
+// everything in the cards; and the wheel left to the engine's own glide. Variants go round in turn, several rounds, so the load falls on all
 // alike; the table gives each one's median.
 //
 //   node bench/overview-scroll-cost.mjs [rounds] [variant …]     (default 3 rounds, all variants)
@@ -24,6 +24,8 @@ const picked = args.slice(Number(args[0]) ? 1 : 0);
 
 const VARIANTS = {
   'as it is': '',
+  // The wheel left to the engine (its glide over several frames), as the grid had it before.
+  "the engine's wheel glide": '',
   'no cast shadows': '.overview-sheet::before, .overview-sheet::after { display: none !important; }',
   'no canvases': '.overview-sheet canvas { visibility: hidden !important; }',
   'no numbers': '.overview-num { visibility: hidden !important; }',
@@ -51,7 +53,8 @@ const INSTALL = `
   const style = document.createElement('style');
   document.head.append(style);
   const grid = document.getElementById('overviewGrid');
-  const c = window.__cost = { thumbs, style, grid, frames: null };
+  const c = window.__cost = { thumbs, style, grid, frames: null, engineWheel: false };
+  window.addEventListener('wheel', (e) => { if (c.engineWheel && !e.ctrlKey) e.stopPropagation(); }, { capture: true });
   c.record = () => {
     c.frames = [];
     const tick = (t) => { if (c.frames) { c.frames.push(t); requestAnimationFrame(tick); } };
@@ -123,11 +126,13 @@ try {
     for (const k of Object.keys(pids)) r[k] = (after[k] - before[k]) / n;
     return r;
   };
-  const results = Object.fromEntries(names.map((n) => [n, { glide: [], keys: [], idle: [] }]));
+  const results = Object.fromEntries(names.map((n) => [n, { glide: [], keys: [], wheel: [], idle: [] }]));
+  await runTool('xdotool', ['mousemove', '960', '540'], desk.env);
   const loadBefore = load();
   for (let round = 0; round < ROUNDS; round += 1) {
     for (const name of names) {
-      await evaluate(`window.__cost.style.textContent = ${JSON.stringify(VARIANTS[name])}; return true;`);
+      await evaluate(`window.__cost.style.textContent = ${JSON.stringify(VARIANTS[name])};
+        window.__cost.engineWheel = ${JSON.stringify(name === "the engine's wheel glide")}; return true;`);
       await new Promise((resolve) => setTimeout(resolve, 400));
       results[name].idle.push(await measured(idle));
       results[name].glide.push(await measured(() => evaluate('return window.__cost.glide(24, 60);')));
@@ -135,6 +140,15 @@ try {
         await evaluate('window.__cost.record(); return true;');
         const keys = await runTool('xdotool', ['key', '--delay', '40', ...Array(8).fill(['Next', 'Prior']).flat()], desk.env);
         if (keys.code !== 0) throw new Error(keys.stderr);
+        return evaluate('return window.__cost.stop();');
+      }));
+      results[name].wheel.push(await measured(async () => {
+        await evaluate('window.__cost.record(); return true;');
+        for (const button of ['5', '4']) {
+          const notches = await runTool('xdotool', ['click', '--repeat', '8', '--delay', '40', button], desk.env);
+          if (notches.code !== 0) throw new Error(notches.stderr);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 300));
         return evaluate('return window.__cost.stop();');
       }));
     }
@@ -145,15 +159,15 @@ try {
   console.log('');
   console.log('Each cell: frames/s, then processor ms per frame of the web process + the reader\'s own process + the X server.');
   console.log('');
-  console.log('| Variant | idle, nothing scrolled | scrolled 24 px a frame (60 frames) | Page Down/Up ×16, 40 ms apart |');
-  console.log('|---|---|---|---|');
+  console.log('| Variant | idle, nothing scrolled | scrolled 24 px a frame (60 frames) | Page Down/Up ×16, 40 ms apart | wheel 8 notches down, 8 up, 40 ms apart |');
+  console.log('|---|---|---|---|---|');
   const cell = (xs) => {
     const m = (k) => median(xs.map((x) => x[k]));
     return `${m('fps').toFixed(1)}; ${m('web').toFixed(1)} + ${m('host').toFixed(1)} + ${m('X').toFixed(1)} ms`;
   };
   for (const name of names) {
     const r = results[name];
-    console.log(`| ${name} | ${cell(r.idle)} | ${cell(r.glide)} | ${cell(r.keys)} |`);
+    console.log(`| ${name} | ${cell(r.idle)} | ${cell(r.glide)} | ${cell(r.keys)} | ${cell(r.wheel)} |`);
   }
   await desk.closeWindow();
   await app.waitForExit({ timeout: 30000 });
