@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  GRID, columnsFor, gridLayout, cardPosition, rowsOnScreen, drawPlan, keyMove, keepInView, scrollToShow, thumbFit,
+  GRID, columnsFor, gridLayout, cardPosition, rowsOnScreen, drawPlan, keyMove, keepInView, scrollToShow, thumbFit, wheelDistance,
 } from '../../ui/reader/overview/grid.js';
 import { thumbStore, bitmapBytes, THUMB_MEMORY_BOUND } from '../../ui/reader/overview/thumb-store.js';
 
@@ -95,6 +95,12 @@ test('keyboard moves in the grid, mirrored right to left, stopping at the ends',
     [28, at(3), 28], [10, at(3), 22], [100, at(3), 34], [20, at(3), 20], [20, at(3) + 10, 26], [600, l.scrollHeight - l.height, 600],
   ];
   for (const [p, top, want] of keep) assert.equal(keepInView(p, top, l), want, `${p} at ${top}`);
+});
+
+test('a wheel event as a distance: pixels as given, lines and screens converted, nonsense none', () => {
+  for (const [deltaY, mode, want] of [[53, 0, 53], [-120, 0, -120], [3, 1, 120], [-1, 2, -800], [NaN, 0, 0], [Infinity, 1, 0]]) {
+    assert.equal(wheelDistance(deltaY, mode, 800), want, `${deltaY} in mode ${mode}`);
+  }
 });
 
 test('scrolling to show a page: centred when opening, else only as far as needed', () => {

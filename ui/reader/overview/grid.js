@@ -153,3 +153,17 @@ export function thumbFit(pageWidth, pageHeight, layout) {
   const k = Math.min(layout.cardWidth / pageWidth, layout.thumbHeight / pageHeight);
   return { width: Math.max(1, Math.floor(pageWidth * k)), height: Math.max(1, Math.floor(pageHeight * k)) };
 }
+
+// A wheel event given in lines moves this many layout pixels a line.
+const WHEEL_LINE = 40;
+
+/**
+ * How far a wheel event moves the grid, in layout pixels: its `deltaY` in pixels, in lines, or
+ * in screens of `height` (`deltaMode` 0, 1, 2).
+ */
+export function wheelDistance(deltaY, deltaMode, height) {
+  if (!Number.isFinite(deltaY)) return 0;
+  if (deltaMode === 1) return deltaY * WHEEL_LINE;
+  if (deltaMode === 2) return deltaY * height;
+  return deltaY;
+}

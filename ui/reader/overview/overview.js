@@ -8,7 +8,7 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { isBookmarked } from '../panels/bookmarks.js';
 import { t } from '../../i18n.js';
-import { GRID, gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow } from './grid.js';
+import { GRID, gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow, wheelDistance } from './grid.js';
 import { wantThumbs, thumbFor, stopThumbs, forgetThumbs, onThumbDrawn } from './thumbs.js';
 import { noteScroll } from './thumb-pace.js';
 
@@ -44,6 +44,13 @@ function bind() {
     const card = e.target.closest?.('.overview-card');
     if (card) chooseOverviewPage(Number(card.dataset.page));
   });
+  // The engine's own wheel scroll glides over a dozen frames, and painting on the processor
+  // every frame of it repaints the whole grid: a notch is one step here, one repaint.
+  grid.addEventListener('wheel', (e) => {
+    if (e.ctrlKey || !layout) return;
+    e.preventDefault();
+    scrollGridBy(wheelDistance(e.deltaY, e.deltaMode, layout.height));
+  }, { passive: false });
   grid.addEventListener('scroll', () => {
     noteScroll();
     scheduleUpdate();
@@ -226,6 +233,11 @@ export function chooseOverviewPage(page) {
   return displayChosen(page);
 }
 
+function scrollGridBy(distance) {
+  const max = Math.max(0, layout.scrollHeight - layout.height);
+  grid.scrollTop = Math.min(max, Math.max(0, grid.scrollTop + distance));
+}
+
 /** A grid key: the focus moves ("left", "up", "first"…), or the grid scrolls by a screen. */
 export function moveInOverview(move) {
   if (!open || !layout) return;
@@ -233,9 +245,7 @@ export function moveInOverview(move) {
   const from = focusPage >= plan.visible.first && focusPage <= plan.visible.last ? focusPage : plan.visible.first;
   let target = keyMove(from, move, layout, document.documentElement.dir === 'rtl');
   if (move === 'pageUp' || move === 'pageDown') {
-    const max = Math.max(0, layout.scrollHeight - layout.height);
-    const step = move === 'pageDown' ? layout.height : -layout.height;
-    grid.scrollTop = Math.min(max, Math.max(0, grid.scrollTop + step));
+    scrollGridBy(move === 'pageDown' ? layout.height : -layout.height);
     target = keepInView(target, grid.scrollTop, layout);
   } else {
     grid.scrollTop = scrollToShow(target, grid.scrollTop, layout);
