@@ -11,13 +11,12 @@
 //   node bench/overview-scroll-cost.mjs [rounds] [variant …]     (default 3 rounds, all variants)
 import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { startDesktop, waitFor as waitUpTo, runTool } from '../tests/app/harness.mjs';
-import { launchDriven, webProcessOf } from '../tests/app/page-driver.mjs';
+import { startDesktop, runTool } from '../tests/app/harness.mjs';
+import { webProcessOf } from '../tests/app/page-driver.mjs';
 import { median } from './stats.mjs';
-import { ensureLongManual } from './fixtures.mjs';
+import { openLongManual, waitFor } from './long-manual-open.mjs';
 
 const PAGES = 2415;
-const waitFor = (probe, options) => waitUpTo(probe, { timeout: 120000, ...options });
 const args = process.argv.slice(2);
 const ROUNDS = Number(args[0]) || 3;
 const picked = args.slice(Number(args[0]) ? 1 : 0);
@@ -91,13 +90,7 @@ const load = () => loadavg().map((v) => v.toFixed(2)).join(' ');
 
 const desk = await startDesktop();
 try {
-  const file = await ensureLongManual({ pages: PAGES });
-  const app = launchDriven(desk, [file]);
-  const win = await desk.waitForWindow();
-  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
-  const evaluate = (body, options) => app.evaluate(body, options);
-  await waitFor(() => evaluate(`return document.getElementById('pageIndicator').textContent.includes('/ ${PAGES}');`), { what: 'the manual open' });
-  await waitFor(async () => (await desk.windowGeometry(win)).width === 1920, { what: 'full screen' });
+  const { app, win, evaluate } = await openLongManual(desk, PAGES);
   await new Promise((resolve) => setTimeout(resolve, 1000));
   await desk.keyToWindow(win, 't');
   await waitFor(() => evaluate('return !document.getElementById(\'overviewBox\').classList.contains(\'closed\');'), { what: 'the overview open' });

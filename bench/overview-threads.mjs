@@ -6,12 +6,11 @@
 //   node bench/overview-threads.mjs
 import { readFileSync, readdirSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { startDesktop, waitFor as waitUpTo } from '../tests/app/harness.mjs';
-import { launchDriven, webProcessOf } from '../tests/app/page-driver.mjs';
-import { ensureLongManual } from './fixtures.mjs';
+import { startDesktop } from '../tests/app/harness.mjs';
+import { webProcessOf } from '../tests/app/page-driver.mjs';
+import { openLongManual, waitFor } from './long-manual-open.mjs';
 
 const PAGES = 2415;
-const waitFor = (probe, options) => waitUpTo(probe, { timeout: 120000, ...options });
 const load = () => loadavg().map((v) => v.toFixed(2)).join(' ');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -30,12 +29,7 @@ const diff = (a, b) => Object.entries(b).map(([k, v]) => [k, v - (a[k] ?? 0)]).f
 
 const desk = await startDesktop();
 try {
-  const file = await ensureLongManual({ pages: PAGES });
-  const app = launchDriven(desk, [file]);
-  const win = await desk.waitForWindow();
-  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
-  const evaluate = (body, options) => app.evaluate(body, options);
-  await waitFor(() => evaluate(`return document.getElementById('pageIndicator').textContent.includes('/ ${PAGES}');`), { what: 'the manual open' });
+  const { app, win, evaluate } = await openLongManual(desk, PAGES);
   await sleep(3000);
   const web = webProcessOf(app.pid);
   const phase = async (what, start, stop) => {

@@ -17,14 +17,13 @@
 //   node bench/overview.mjs [turns]      (default 10 turns of each kind)
 import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { startDesktop, waitFor as waitUpTo, runTool } from '../tests/app/harness.mjs';
-import { launchDriven, webProcessOf } from '../tests/app/page-driver.mjs';
+import { startDesktop, runTool } from '../tests/app/harness.mjs';
+import { webProcessOf } from '../tests/app/page-driver.mjs';
 import { median } from './stats.mjs';
-import { ensureLongManual } from './fixtures.mjs';
+import { openLongManual, waitFor } from './long-manual-open.mjs';
 
 const TURNS = Number(process.argv[2]) || 10;
 // On a machine shared with other builds a turn can take seconds: the waits are long.
-const waitFor = (probe, options) => waitUpTo(probe, { timeout: 120000, ...options });
 const PAGES = 2415;
 const MiB = 1024 * 1024;
 
@@ -89,13 +88,7 @@ const load = () => loadavg().map((v) => v.toFixed(2)).join(' ');
 
 const desk = await startDesktop();
 try {
-  const file = await ensureLongManual({ pages: PAGES });
-  const app = launchDriven(desk, [file]);
-  const win = await desk.waitForWindow();
-  await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
-  const evaluate = (body, options) => app.evaluate(body, options);
-  await waitFor(() => evaluate(`return document.getElementById('pageIndicator').textContent.includes('/ ${PAGES}');`), { what: 'the manual open' });
-  await waitFor(async () => (await desk.windowGeometry(win)).width === 1920, { what: 'full screen' });
+  const { app, win, evaluate } = await openLongManual(desk, PAGES);
   await evaluate(INSTALL);
   const loadBefore = load();
   const settle = () => waitFor(() => evaluate(`const s = window.__bench.state;
