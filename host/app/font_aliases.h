@@ -11,8 +11,10 @@
 
 namespace leafmere {
 
-// The families of the style's list that may be missing, in its order.
-inline const std::vector<std::string> kStyleFamiliesMaybeMissing{"Microsoft YaHei UI", "Segoe UI"};
+// The families of the style's list that may be missing, in its order. Plain constants with
+// nothing to destroy: they are read on a thread that may still run when the toolkit ends the
+// process at start (no display), while static destructors run.
+inline constexpr const char* kStyleFamiliesMaybeMissing[] = {"Microsoft YaHei UI", "Segoe UI"};
 
 // The configuration text: `missing` sent to sans-serif before the system's rules run (so the
 // generic family still expands by language), then the system's file `system_config`.

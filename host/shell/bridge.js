@@ -32,6 +32,8 @@
     }
     return Promise.resolve(sent).then(
       (reply) => {
+        // A reply dropped by the host without an answer arrives as undefined.
+        if (typeof reply !== 'string') throw `${op}: the host gave no answer`;
         const answer = JSON.parse(reply);
         // Bytes come as base64 and go to the caller as an ArrayBuffer.
         if (answer.ok && typeof answer.base64 === 'string') return fromBase64(answer.base64);

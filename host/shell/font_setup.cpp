@@ -11,8 +11,8 @@
 namespace leafmere {
 namespace {
 
-bool installed(const std::string& family) {
-  FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family.c_str(), nullptr);
+bool installed(const char* family) {
+  FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, nullptr);
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
   FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
   const bool found = fonts != nullptr && fonts->nfont > 0;
@@ -25,7 +25,7 @@ bool installed(const std::string& family) {
 std::optional<FontFacts> font_facts() {
   if (!FcInit()) return std::nullopt;
   FontFacts facts;
-  for (const std::string& family : kStyleFamiliesMaybeMissing) {
+  for (const char* family : kStyleFamiliesMaybeMissing) {
     if (!installed(family)) facts.missing.push_back(family);
   }
   if (facts.missing.empty()) return std::nullopt;

@@ -18,7 +18,8 @@ struct FontFacts {
 
 // Looks the facts up on a thread of its own: fontconfig's first set-up takes tens of
 // milliseconds, which then pass beside the toolkit's start and the single-instance guard's
-// instead of before the web process. Reads the environment here, on the calling thread.
+// instead of before the web process. Reads the switches here, on the calling thread; fontconfig
+// reads the environment on the lookup's, so nothing may set it until the facts are taken.
 std::future<std::optional<FontFacts>> look_up_font_facts();
 
 void give_font_aliases(const std::string& folder, std::future<std::optional<FontFacts>>& facts);

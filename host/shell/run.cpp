@@ -48,8 +48,6 @@ int run(int argc, char** argv) {
   set_for_this_process("JSC_useWasmRelaxedSIMD", "1");
 
   Shell shell;
-  // After the switches above: the lookup's thread must find the environment settled.
-  shell.font_facts = look_up_font_facts();
   shell.paint_mode = detect_paint_mode();
   if (shell.paint_mode == PaintMode::cpu) {
     // Painting on the CPU never hands frames over as DMA buffers; without this the engine still
@@ -59,6 +57,11 @@ int run(int argc, char** argv) {
     // driver all the same, about 100 ms more of every start (bench/README.md).
     set_for_this_process("GDK_GL", "disable");
   }
+  // Only after the last switch: fontconfig reads the environment on the lookup's thread, and a
+  // setenv that adds a name reallocates the array such a read walks (a crash at start, seen
+  // about once in sixty starts). Nothing here sets the environment again until the window has
+  // taken the facts.
+  shell.font_facts = look_up_font_facts();
   // Services, in the order they come up: the single-instance guard is GApplication's own
   // uniqueness on the session bus, whose forwarding callback is on_command_line; the file
   // dialog and the URL opener are reached through the bridge (file_dialog, url_opener).

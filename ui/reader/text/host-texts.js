@@ -8,6 +8,7 @@
 import { IS_HOSTED, invoke } from '../core/env.js';
 import { searchTextOf } from './normalize.js';
 import { keptPageText, keepProvisionalText } from './page-texts.js';
+import { waitWhile } from './search.js';
 
 // The host extracts on this many threads; more questions at once would only wait there.
 const HOST_THREADS = 2;
@@ -80,9 +81,6 @@ function flyingOf(doc) {
   return flying.pages;
 }
 
-// How often an answer that came during a turn looks again whether it may be folded.
-const PAUSE_POLL_MS = 16;
-
 /**
  * Asks the host for consecutive pages `nums` of doc and keeps their texts; never rejects. An
  * answer that comes while `paused()` holds (a turn under way) is folded once it no longer does,
@@ -99,7 +97,7 @@ async function fetchPages(doc, path, password, nums, paused) {
     if (still.length && !failed.has(doc)) {
       const first = still[0];
       const texts = await askHost(doc, path, password, first, still.at(-1) - first + 1);
-      while (paused?.()) await new Promise((resolve) => setTimeout(resolve, PAUSE_POLL_MS));
+      await waitWhile(paused);
       texts.forEach((raw, k) => keepProvisionalText(doc, first + k, foldHostText(raw)));
     }
   } catch (err) {

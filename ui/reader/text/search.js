@@ -15,6 +15,11 @@ const PAUSE_POLL_MS = 16;
 
 const pause = () => new Promise((resolve) => setTimeout(resolve, PAUSE_POLL_MS));
 
+/** Resolves once `held()` no longer holds, looking again every PAUSE_POLL_MS. */
+export async function waitWhile(held) {
+  while (held?.()) await pause();
+}
+
 /**
  * Searches doc for the folded `query`, starting on page `from`. `lanes` are
  * { textOf(num) → Promise<string>, depth, paused?() , ready? } or, reading several consecutive
