@@ -130,6 +130,17 @@ const ROUND = `async ({ path, fromBytes, start, word, front, turns, search }) =>
   return { shown, complete, latencies, count: found.matches.length, keptBytes: 2 * keptTextChars(state.pdfDoc) };
 }`;
 
+// poppler's text of every page on two threads with nothing else in the process
+// (bench/poppler-texts.c): what the reader's extraction costs without the reader around it.
+const POPPLER_TEXTS = join(OUT, 'poppler-texts');
+function popplerAloneMs(file) {
+  if (!existsSync(POPPLER_TEXTS)) {
+    execFileSync('sh', ['-c', `cc -O2 -o '${POPPLER_TEXTS}' bench/poppler-texts.c $(pkg-config --cflags --libs poppler-glib) -lpthread`],
+      { cwd: join(OUT, '..', '..') });
+  }
+  return Number(/: (\d+) ms/.exec(execFileSync(POPPLER_TEXTS, [file, '2'], { encoding: 'utf8' }))[1]);
+}
+
 function pdftotextMs(file) {
   const t0 = performance.now();
   execFileSync('pdftotext', [file, join(OUT, 'find-pdftotext.txt')]);
@@ -153,6 +164,7 @@ try {
   for (let round = 0; round < ROUNDS; round += 1) {
     const r = { load: load() };
     r.pdftotext = pdftotextMs(file);
+    r.popplerAlone = popplerAloneMs(file);
     r.front = await run({ start: FRONT, word: 'beacon', front: FRONT, turns: 0, search: true });
     r.engine = await run({ fromBytes: true, start: FRONT, word: 'beacon', front: FRONT, turns: 0, search: true });
     r.last = await run({ start: PAGES, word: 'anchorage', front: PAGES, turns: 0, search: true });
@@ -162,7 +174,7 @@ try {
     r.pdftotextAfter = pdftotextMs(file);
     r.hostFailures = app.lines.filter((l) => /host page texts failed/.test(l.text)).length;
     rounds.push(r);
-    console.error(`round ${round + 1}: load ${r.load}, pdftotext ${ms(r.pdftotext)} / ${ms(r.pdftotextAfter)}, whole count ${ms(r.front.complete)} (engine alone ${ms(r.engine.complete)}), `
+    console.error(`round ${round + 1}: load ${r.load}, pdftotext ${ms(r.pdftotext)} / ${ms(r.pdftotextAfter)}, poppler alone ${ms(r.popplerAlone)}, whole count ${ms(r.front.complete)} (engine alone ${ms(r.engine.complete)}), `
       + `front ${ms(r.front.shown)}, last ${ms(r.last.shown)}, turns ${r.turnsSearching.latencies.map(Math.round)} vs ${r.turnsAlone.latencies.map(Math.round)}`);
   }
 } finally {
@@ -178,6 +190,7 @@ console.log(`find in ${PAGES} pages, ${ROUNDS} rounds, medians; load average ${r
 console.log('| Measure | Reader | Reference (same run) | Ratio |');
 console.log('|---|---|---|---|');
 console.log(`| Whole count, from page ${FRONT} | ${ms(whole)} | pdftotext, whole file: ${ms(pdftotext)} | ${ratio(whole, pdftotext)} |`);
+console.log(`| Poppler alone, two threads, nothing else (bench/poppler-texts.c) | ${ms(med((r) => r.popplerAlone))} | pdftotext, whole file: ${ms(pdftotext)} | ${ratio(med((r) => r.popplerAlone), pdftotext)} |`);
 console.log(`| Whole count by the engine alone (opened from bytes) | ${ms(med((r) => r.engine.complete))} | pdftotext, whole file: ${ms(pdftotext)} | ${ratio(med((r) => r.engine.complete), pdftotext)} |`);
 console.log(`| Match in front current and marked, from page ${FRONT} | ${ms(med((r) => r.front.shown))} | the whole count: ${ms(whole)} | ${ratio(med((r) => r.front.shown), whole)} |`);
 console.log(`| Match in front current and marked, from page ${PAGES} | ${ms(med((r) => r.last.shown))} | the whole count: ${ms(whole)} | ${ratio(med((r) => r.last.shown), whole)} |`);

@@ -29,6 +29,8 @@ cc -O2 -Wall -Wextra -o "$out/xwatch" bench/xwatch.c -lX11 -lXtst
 cc -O2 -Wall -Wextra -o "$out/xshots" bench/xshots.c -lX11
 # shellcheck disable=SC2046
 cc -O2 -Wall -Wextra -o "$out/floor" bench/floor.c $(pkg-config --cflags --libs webkit2gtk-4.1)
+# shellcheck disable=SC2046
+cc -O2 -Wall -Wextra -o "$out/poppler-texts" bench/poppler-texts.c $(pkg-config --cflags --libs poppler-glib) -lpthread
 uptime >"$out/load-before.txt"
 
 step "native references: mutool draw of page 1, cat from the page cache"

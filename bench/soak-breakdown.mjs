@@ -6,7 +6,7 @@
 // what the page holds (canvases, DOM nodes, fonts, the reader's state caches, PDF.js's page
 // objects, their drawing operations and pictures, the document's shared objects).
 //
-//   node bench/soak-breakdown.mjs [turns] [every] [--bin path]
+//   node bench/soak-breakdown.mjs [turns] [every] [--bin path] [--watch] [--home] [--cleanup]
 //
 // Nothing here is a test: nothing fails on a figure.
 import { readFileSync } from 'node:fs';
@@ -20,6 +20,9 @@ const binAt = args.indexOf('--bin');
 const BIN = binAt >= 0 ? resolve(args.splice(binAt, 2)[1]) : PAGE_DRIVER_BIN;
 const WATCHING = args.includes('--watch') && args.splice(args.indexOf('--watch'), 1);
 const HOME = args.includes('--home') && args.splice(args.indexOf('--home'), 1);
+// After each sample: the document's own cleanup (PDF.js's caches in the worker and the page,
+// its page objects and shared objects; loaded fonts kept) and a release, then a second sample.
+const CLEANUP = args.includes('--cleanup') && args.splice(args.indexOf('--cleanup'), 1);
 const TURNS = Number(args[0]) || 300;
 const EVERY = Number(args[1]) || 50;
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
@@ -167,6 +170,12 @@ try {
   for (let done = 0; done < TURNS; done += EVERY) {
     await app.evaluate(TURN_BATCH(EVERY), { timeout: 600000 });
     await sample(done + EVERY);
+    if (CLEANUP) {
+      await app.evaluate(`const { state } = await import('./reader/core/state.js');
+        await state.pdfDoc.cleanup(true); await new Promise((r) => setTimeout(r, 500));
+        window.__LEAFMERE__.memory.release(); return true;`, { timeout: 120000 });
+      await sample(`${done + EVERY} cleaned`);
+    }
   }
   if (HOME) {
     // Home as Escape takes it, then time for the worker's renewal (2 s without a document).
