@@ -46,10 +46,30 @@ FirstPicture install_first_picture(WebKitUserContentManager* content, bool launc
   return picture;
 }
 
+namespace {
+
+// The X server fills a newly mapped window with its background before the toolkit's first
+// frame; GTK leaves a toplevel's unset, which the server shows as black (or whatever was
+// beneath) for that frame. The paper instead, from the first pixel the window shows.
+void set_server_background(GtkWidget* window, gpointer rgba) {
+  GdkWindow* native = gtk_widget_get_window(window);
+  if (native == nullptr) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(native, static_cast<const GdkRGBA*>(rgba));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+}  // namespace
+
 void paint_paper_until_loaded(GtkWindow* window, WebKitWebView* view, const FirstPicture& picture) {
   const PaperColour paper = paper_colour(picture);
   const GdkRGBA rgba{paper.red / 255.0, paper.green / 255.0, paper.blue / 255.0, 1.0};
   webkit_web_view_set_background_color(view, &rgba);
+  g_signal_connect_data(window, "realize", G_CALLBACK(set_server_background), gdk_rgba_copy(&rgba),
+                        reinterpret_cast<GClosureNotify>(+[](gpointer data, GClosure*) {
+                          gdk_rgba_free(static_cast<GdkRGBA*>(data));
+                        }),
+                        G_CONNECT_AFTER);
   char css_text[64];
   std::snprintf(css_text, sizeof css_text, "window { background-color: #%02x%02x%02x; }", paper.red,
                 paper.green, paper.blue);

@@ -37,8 +37,8 @@ async function coloursBeforeFirstPaint(desk, win) {
     const { stdout } = await runTool('convert', [path, '-format', '%k %[pixel:p{5,5}]', 'info:']);
     const [count, colour] = stdout.trim().split(' ');
     if (Number(count) > 1) return true;
-    // Pure black is the X server's own: the window is mapped and nobody has drawn it yet.
-    if (colour !== 'gray(0)') seen.add(colour);
+    // Even the frame the X server fills on mapping, before the toolkit draws, is paper.
+    seen.add(colour);
     return false;
   }, { timeout: 20000, interval: 20, what: 'a painted start screen' });
   return [...seen];
