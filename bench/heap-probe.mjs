@@ -44,6 +44,71 @@ const ACTIONS = {
     const div = document.createElement('div');
     await new pdfjsLib.TextLayer({ textContentSource: await page.getTextContent(), container: div,
       viewport: page.getViewport({ scale: 1 }) }).render();`,
+  'engine text layers of new pages then static cleanup': `globalThis.__next ??= 1000;
+    const { pdfjsLib } = await import('./reader/pdf/engine.js');
+    const page = await state.pdfDoc.getPage(globalThis.__next++);
+    const div = document.createElement('div');
+    await new pdfjsLib.TextLayer({ textContentSource: await page.getTextContent(), container: div,
+      viewport: page.getViewport({ scale: 1 }) }).render();
+    pdfjsLib.TextLayer.cleanup();`,
+  'engine text layers of new pages then cancel': `globalThis.__next ??= 1000;
+    const { pdfjsLib } = await import('./reader/pdf/engine.js');
+    const page = await state.pdfDoc.getPage(globalThis.__next++);
+    const div = document.createElement('div');
+    const layer = new pdfjsLib.TextLayer({ textContentSource: await page.getTextContent(), container: div,
+      viewport: page.getViewport({ scale: 1 }) });
+    await layer.render();
+    layer.cancel();`,
+  'engine text layers of new pages shown then removed': `globalThis.__next ??= 1000;
+    const { pdfjsLib } = await import('./reader/pdf/engine.js');
+    const page = await state.pdfDoc.getPage(globalThis.__next++);
+    const div = document.createElement('div');
+    document.body.append(div);
+    await new pdfjsLib.TextLayer({ textContentSource: await page.getTextContent(), container: div,
+      viewport: page.getViewport({ scale: 1 }) }).render();
+    div.remove();`,
+  'plain spans of new pages': `globalThis.__next ??= 1000;
+    const page = await state.pdfDoc.getPage(globalThis.__next++);
+    const div = document.createElement('div');
+    for (const item of (await page.getTextContent()).items) {
+      const span = document.createElement('span'); span.textContent = item.str; span.style.setProperty('--x', '1'); div.append(span);
+      if (item.hasEOL) div.append(document.createElement('br'));
+    }`,
+  'plain spans of new pages with a role': `globalThis.__next ??= 1000;
+    const page = await state.pdfDoc.getPage(globalThis.__next++);
+    const div = document.createElement('div');
+    for (const item of (await page.getTextContent()).items) {
+      const span = document.createElement('span'); span.textContent = item.str; span.setAttribute('role', 'presentation'); span.dir = 'ltr';
+      span.style.left = '1%'; span.style.fontFamily = 'sans-serif'; div.append(span);
+      if (item.hasEOL) div.append(document.createElement('br'));
+    }`,
+  'a stream of each new page\'s text read to its end': `globalThis.__next ??= 1000;
+    const page = await state.pdfDoc.getPage(globalThis.__next++);
+    const content = await page.getTextContent();
+    const holder = { spans: Array.from({ length: 40 }, () => document.createElement('span')) };
+    const stream = new ReadableStream({ start(controller) { controller.enqueue(content); controller.close(); } });
+    const reader = stream.getReader();
+    await new Promise((resolve, reject) => {
+      const pump = () => reader.read().then(({ done }) => { if (done) { holder.done = true; resolve(); return; } pump(); }, reject);
+      pump();
+    });`,
+  'a stream closed on its first pull read to its end': `globalThis.__next ??= 1000;
+    const page = await state.pdfDoc.getPage(globalThis.__next++);
+    const content = await page.getTextContent();
+    const holder = { spans: Array.from({ length: 40 }, () => document.createElement('span')) };
+    const stream = new ReadableStream({ start(controller) { controller.enqueue(content); }, pull(controller) { controller.close(); } });
+    const reader = stream.getReader();
+    await new Promise((resolve, reject) => {
+      const pump = () => reader.read().then(({ done }) => { if (done) { holder.done = true; resolve(); return; } pump(); }, reject);
+      pump();
+    });`,
+  'engine text layers of new pages from a stream closed on its first pull': `globalThis.__next ??= 1000;
+    const { pdfjsLib } = await import('./reader/pdf/engine.js');
+    const page = await state.pdfDoc.getPage(globalThis.__next++);
+    const content = await page.getTextContent();
+    const div = document.createElement('div');
+    const source = new ReadableStream({ start(controller) { controller.enqueue(content); }, pull(controller) { controller.close(); } });
+    await new pdfjsLib.TextLayer({ textContentSource: source, container: div, viewport: page.getViewport({ scale: 1 }) }).render();`,
   'folded text kept as made': `globalThis.__next ??= 1000; const { searchTextOf } = await import('./reader/text/normalize.js');
     const page = await state.pdfDoc.getPage(globalThis.__next++); (globalThis.__a ??= []).push(searchTextOf((await page.getTextContent()).items).text);`,
   'folded text kept after a read': `globalThis.__next ??= 1000; const { searchTextOf } = await import('./reader/text/normalize.js');

@@ -59,13 +59,33 @@ function holderFor({ viewport, left, top }) {
   return holder;
 }
 
+/**
+ * The text content as the stream the engine's text layer reads. Given the content itself, the
+ * layer wraps it in a stream that closes as it starts; WebKit then keeps that stream's reader
+ * and, through it, the whole layer alive after it is gone: every page shown left its spans,
+ * their styles and its text items in the page's heap (bench/heap-probe.mjs). Closed on the
+ * first pull instead, the layer goes with its page.
+ */
+function streamOf(content) {
+  let waiting = content;
+  return new ReadableStream({
+    start(controller) {
+      controller.enqueue(waiting);
+      waiting = null;
+    },
+    pull(controller) {
+      controller.close();
+    },
+  });
+}
+
 async function textLayerFor(doc, page, viewport) {
   const content = await pageTextContent(page);
   if (state.pdfDoc === doc) keepPageText(doc, page.pageNumber, content.items);
   if (!content.items.some((item) => item.str)) return null;
   const div = document.createElement('div');
   div.className = 'textLayer';
-  const layer = new pdfjsLib.TextLayer({ textContentSource: content, container: div, viewport });
+  const layer = new pdfjsLib.TextLayer({ textContentSource: streamOf(content), container: div, viewport });
   await layer.render();
   // A drag that leaves the last glyph keeps selecting toward the end of the page, not the start.
   const end = document.createElement('div');
