@@ -43,6 +43,16 @@ test('a full data folder: told once, the old file kept, saved once there is room
   const app = launchDriven(desk, [join(REPO, 'tests', 'fixtures', 'out', 'pages-6.pdf')]);
   await app.waitForConsole(BOOT_DONE);
   await waitFor(() => desk.readDataJson()?.recents?.[0]?.thumb, { timeout: 60000, what: 'the first save' });
+  // Saves the opening still has on its way would fail first once the folder is full: the
+  // file must have held still for a while before it is filled.
+  let last = desk.readDataText();
+  await waitFor(async () => {
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const now = desk.readDataText();
+    const still = now === last;
+    last = now;
+    return still;
+  }, { timeout: 30000, what: 'the opening\'s saves done' });
   await app.evaluate(`
     window.toasts = [];
     const toast = document.getElementById('toast');
