@@ -21,12 +21,12 @@ const STATS = `
   return { heapMiB: +(s.heapSize / 1048576).toFixed(1), objects: s.objectCount, types: s.objectTypeCounts };`;
 
 // A stream of a new page's text content, read to its end by callbacks that hold 40 spans: what
-// such a stream keeps alive once read. `start` and `pull` are the underlying source's bodies.
+// such a stream keeps alive once read. `start` and `pull` (none when null) are the underlying source's bodies.
 const READ_STREAM_TO_END = (start, pull) => `globalThis.__next ??= 1000;
     const page = await state.pdfDoc.getPage(globalThis.__next++);
     const content = await page.getTextContent();
     const holder = { spans: Array.from({ length: 40 }, () => document.createElement('span')) };
-    const stream = new ReadableStream({ start(controller) { ${start} }, pull(controller) { ${pull} } });
+    const stream = new ReadableStream({ start(controller) { ${start} }${pull ? `, pull(controller) { ${pull} }` : ''} });
     const reader = stream.getReader();
     await new Promise((resolve, reject) => {
       const pump = () => reader.read().then(({ done }) => { if (done) { holder.done = true; resolve(); return; } pump(); }, reject);
@@ -95,7 +95,7 @@ const ACTIONS = {
       span.style.left = '1%'; span.style.fontFamily = 'sans-serif'; div.append(span);
       if (item.hasEOL) div.append(document.createElement('br'));
     }`,
-  'a stream of each new page\'s text read to its end': READ_STREAM_TO_END('controller.enqueue(content); controller.close();', ''),
+  'a stream of each new page\'s text read to its end': READ_STREAM_TO_END('controller.enqueue(content); controller.close();', null),
   'a stream closed on its first pull read to its end': READ_STREAM_TO_END('controller.enqueue(content);', 'controller.close();'),
   'engine text layers of new pages from a stream closed on its first pull': `globalThis.__next ??= 1000;
     const { pdfjsLib } = await import('./reader/pdf/engine.js');
