@@ -1,7 +1,12 @@
 #include "shell/main_window.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "shell/app_scheme.h"
 #include "shell/bridge.h"
@@ -16,11 +21,16 @@
 #include "shell/view_label.h"
 #include "shell/web_context.h"
 #include "shell/window_icon.h"
+#include "util/child_processes.h"
 #include "util/paint_mode.h"
 #include "util/start_trace.h"
 
 namespace leafmere {
 namespace {
+
+// WebKitWebProcess, WebKitNetworkProcess (names cut at 15 bytes by the kernel).
+constexpr std::string_view kWebKitProcessPrefix = "WebKit";
+constexpr std::chrono::milliseconds kHelperPatience{2000};
 
 GObjectPtr<WebKitSettings> make_settings(const WindowConfig& config, PaintMode paint_mode) {
   GObjectPtr<WebKitSettings> settings = adopt_object(webkit_settings_new());
@@ -124,10 +134,18 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
 }
 
 MainWindow::~MainWindow() {
+  const std::vector<pid_t> helpers = running_children(::getpid(), kWebKitProcessPrefix);
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
   }
+  // The helpers end once the context lets them go, but the network process may still write
+  // what the page stored (an origin's folder, made with all its parents) on its way out: after
+  // the run folder's removal that would make the folder anew, for good. So the folder goes only
+  // once they have ended (tens of milliseconds, measured).
+  content_.reset();
+  context_.reset();
+  await_ends(helpers, kHelperPatience);
 }
 
 void MainWindow::on_destroy(GtkWidget*, gpointer self) {
