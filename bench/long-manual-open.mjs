@@ -7,10 +7,13 @@ import { ensureLongManual } from './fixtures.mjs';
 // A loaded 2-core machine takes minutes to generate and open the manual.
 export const waitFor = (probe, options) => waitUpTo(probe, { timeout: 120000, ...options });
 
-/** Opens the `pages`-page manual and answers { app, win, evaluate } once it is on screen. */
-export async function openLongManual(desk, pages) {
+/**
+ * Opens the `pages`-page manual and answers { app, win, evaluate } once it is on screen; `bin`
+ * runs another build's page driver.
+ */
+export async function openLongManual(desk, pages, { bin } = {}) {
   const file = await ensureLongManual({ pages });
-  const app = launchDriven(desk, [file]);
+  const app = launchDriven(desk, [file], bin ? { bin } : {});
   const win = await desk.waitForWindow();
   await app.waitForConsole(/CONSOLE \w+ leafmere: boot done/);
   const evaluate = (body, options) => app.evaluate(body, options);

@@ -61,6 +61,13 @@ try {
       document.documentElement.style.overflow = 'auto'; document.body.style.overflow = 'auto';
       document.body.style.height = 'auto';
       return (y) => { document.scrollingElement.scrollTop = y; };`,
+    'document, the top bar shown above': `box.style.cssText = 'position:absolute;left:0;top:0;width:100%;background:#eee;z-index:99';
+      box.append(tall); document.getElementById('viewport').style.visibility = 'hidden';
+      document.getElementById('topbar').style.visibility = 'visible';
+      document.getElementById('topbar').style.zIndex = '100';
+      document.documentElement.style.overflow = 'auto'; document.body.style.overflow = 'auto';
+      document.body.style.height = 'auto';
+      return (y) => { document.scrollingElement.scrollTop = y; };`,
     'overflow, half the window': `box.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:50%;overflow-y:scroll;background:#eee;z-index:99';
       box.append(tall); return (y) => { box.scrollTop = y; };`,
     'overflow, solid content': `box.style.cssText = 'position:fixed;inset:0;overflow-y:scroll;background:#eee;z-index:99';
@@ -76,6 +83,7 @@ try {
   for (const [mode, setup] of Object.entries(MODES)) {
     await evaluate(`document.getElementById('__probe')?.remove();
       document.getElementById('viewport').style.visibility = '';
+      document.getElementById('topbar').style.visibility = '';
       document.documentElement.style.overflow = ''; document.body.style.overflow = ''; document.body.style.height = '';
       const box = document.createElement('div'); box.id = '__probe';
       const tall = document.createElement('div');

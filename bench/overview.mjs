@@ -14,7 +14,8 @@
 //                  memory before the overview and after
 // The load average goes with the figures: the machine is shared. Nothing here fails on a figure.
 //
-//   node bench/overview.mjs [turns]      (default 10 turns of each kind)
+//   node bench/overview.mjs [turns] [--bin path]   (default 10 turns of each kind; --bin runs
+//                                                   another build's page driver)
 import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { startDesktop, runTool } from '../tests/app/harness.mjs';
@@ -22,6 +23,8 @@ import { webProcessOf } from '../tests/app/page-driver.mjs';
 import { median } from './stats.mjs';
 import { openLongManual, waitFor } from './long-manual-open.mjs';
 
+const binAt = process.argv.indexOf('--bin');
+const BIN = binAt > 0 ? process.argv[binAt + 1] : undefined;
 const TURNS = Number(process.argv[2]) || 10;
 // On a machine shared with other builds a turn can take seconds: the waits are long.
 const PAGES = 2415;
@@ -50,12 +53,16 @@ const INSTALL = `
       else setTimeout(poll, 2);
     }, 0);
   }, true);
+  // What scrolls the grid: the document (upright, where the reader does so) or the grid's box.
+  b.scroller = () => (document.documentElement.classList.contains('overview-scrolls-page')
+    ? document.scrollingElement : document.getElementById('overviewGrid'));
   const firstScreenDrawn = () => {
     const grid = document.getElementById('overviewGrid');
     if (document.getElementById('overviewBox').classList.contains('closed')) return false;
     // In the grid's own axes, which a rotated interface turns on screen.
+    const s = b.scroller();
     const shown = [...grid.querySelectorAll('.overview-card:not([hidden])')]
-      .filter((c) => c.offsetTop + c.offsetHeight > grid.scrollTop && c.offsetTop < grid.scrollTop + grid.clientHeight);
+      .filter((c) => c.offsetTop + c.offsetHeight > s.scrollTop && c.offsetTop < s.scrollTop + s.clientHeight);
     b.shown = shown.length;
     return shown.length > 0 && shown.every((c) => c.classList.contains('drawn'));
   };
@@ -88,7 +95,7 @@ const load = () => loadavg().map((v) => v.toFixed(2)).join(' ');
 
 const desk = await startDesktop();
 try {
-  const { app, win, evaluate } = await openLongManual(desk, PAGES);
+  const { app, win, evaluate } = await openLongManual(desk, PAGES, { bin: BIN });
   await evaluate(INSTALL);
   const loadBefore = load();
   const settle = () => waitFor(() => evaluate(`const s = window.__bench.state;
@@ -128,7 +135,7 @@ try {
   const opened = await waitFor(() => evaluate('const m = window.__bench.marks; return m.overview != null ? m : null;'), { what: 'the first screen drawn' });
   const openMs = opened.overview - opened.pressed;
   const layout = await evaluate(`const g = document.getElementById('overviewGrid');
-    return { cards: document.querySelectorAll('.overview-card:not([hidden])').length, shown: window.__bench.shown, drawn: window.__bench.thumbs.thumbStats().count, width: g.clientWidth, height: g.clientHeight };`);
+    return { cards: document.querySelectorAll('.overview-card:not([hidden])').length, shown: window.__bench.shown, drawn: window.__bench.thumbs.thumbStats().count, width: g.clientWidth, height: window.__bench.scroller().clientHeight };`);
 
   // Page Down and Page Up in turn over the first two screens once both are drawn: scrolling
   // with nothing left to draw.
@@ -156,7 +163,7 @@ try {
   let screens = 0;
   for (;;) {
     await waitFor(() => evaluate('return window.__bench.firstScreenDrawn();'), { what: 'a screen drawn' });
-    const atEnd = await evaluate('const g = document.getElementById(\'overviewGrid\'); return g.scrollTop + g.clientHeight >= g.scrollHeight - 1;');
+    const atEnd = await evaluate('const s = window.__bench.scroller(); return s.scrollTop + s.clientHeight >= s.scrollHeight - 1;');
     if (atEnd) break;
     await desk.keyToWindow(win, 'Next');
     screens += 1;

@@ -33,13 +33,14 @@ const focused = (page) => page.evaluate(() => Number(document.activeElement?.dat
 /** Waits until the card of page `p` shows its thumbnail. */
 const drawn = (page, p) => page.waitForSelector(`.overview-card.drawn[data-page="${p}"]`);
 
-/** Whether the card of page `p` lies wholly inside the grid's visible box. */
+/** Whether the card of page `p` lies wholly inside the grid's box and the window. */
 const cardInView = (page, p) => page.evaluate((n) => {
   const card = document.querySelector(`.overview-card[data-page="${n}"]:not([hidden])`);
   if (!card) return false;
   const c = card.getBoundingClientRect();
   const g = document.getElementById('overviewGrid').getBoundingClientRect();
-  return c.top >= g.top && c.bottom <= g.bottom && c.left >= g.left && c.right <= g.right;
+  const inside = (r) => c.top >= r.top && c.bottom <= r.bottom && c.left >= r.left && c.right <= r.right;
+  return inside(g) && inside({ top: 0, left: 0, bottom: innerHeight, right: innerWidth });
 }, p);
 
 test('T opens on the page read, marked, in view and focused; keys move in the grid; Escape, then a click', async () => {
@@ -81,10 +82,20 @@ test('T opens on the page read, marked, in view and focused; keys move in the gr
   await page.keyboard.press('t');
   assert.equal(await isOpen(page), false);
 
-  // The top-bar button opens it; a click on a card shows that page and closes the grid.
+  // The top-bar button opens it, and shows over the open grid, which the document itself
+  // scrolls; a click on a card shows that page and closes the grid.
   await page.mouse.move(550, 10);
   await page.waitForSelector('#topbar.show');
   await page.click('#btnOverview');
+  await drawn(page, 251);
+  assert.ok(await page.evaluate(() => document.scrollingElement.scrollTop) > 0, 'the document scrolled to page 251');
+  await page.mouse.move(550, 300);
+  await page.mouse.move(550, 10);
+  await page.waitForSelector('#topbar.show');
+  await page.click('#btnOverview');
+  assert.equal(await isOpen(page), false);
+  assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), 0);
+  await page.keyboard.press('t');
   await drawn(page, 251);
   await page.click('.overview-card[data-page="251"]');
   await waitForSettledView(page, { indicator: '251 / 600' });
@@ -132,6 +143,56 @@ test('a 600-page document keeps a screenful of cards and canvases, however far t
   }
   assert.ok(stats.count < 200, `thumbnails kept: ${stats.count}`);
   assert.equal(await page.evaluate(() => window.__state.currentPage), 1);
+  assert.deepEqual(pageProblems(page), []);
+});
+
+test('turned, the grid turns with the interface and scrolls in its own box; upright again, the document scrolls it', async () => {
+  const page = await reading({ start: 250 });
+  await page.keyboard.press('t');
+  await drawn(page, 250);
+  // R is a key of the page behind: the top bar's button turns the interface with the grid open.
+  await page.mouse.move(550, 10);
+  await page.waitForSelector('#topbar.show');
+  await page.click('#btnRotate');
+  await page.waitForFunction(() => document.body.classList.contains('rot90'));
+  const turned = () => page.evaluate(() => ({
+    inContainer: document.getElementById('viewport').contains(document.getElementById('overviewBox')),
+    grid: document.getElementById('overviewGrid').scrollTop,
+    page: document.scrollingElement.scrollTop,
+  }));
+  const during = await turned();
+  assert.equal(during.inContainer, true);
+  assert.ok(during.grid > 0, 'the grid scrolled in its own box');
+  assert.equal(during.page, 0);
+  await drawn(page, 250);
+  assert.ok(await cardInView(page, 250) || await page.evaluate(() => {
+    // Turned, the card's box on screen is the grid's turned box: compare in the grid's own axes.
+    const card = document.querySelector('.overview-card[data-page="250"]:not([hidden])');
+    const grid = document.getElementById('overviewGrid');
+    return card.offsetTop >= grid.scrollTop && card.offsetTop + card.offsetHeight <= grid.scrollTop + grid.clientHeight;
+  }), 'page 250 in view, turned');
+  await page.keyboard.press('PageDown');
+  const focusedTurned = await focused(page);
+  assert.ok(focusedTurned > 250, `Page Down moved the focus on: ${focusedTurned}`);
+  // Turned right, the top bar stands along the window's right edge, turned left along its left.
+  await page.mouse.move(1000, 400);
+  await page.mouse.move(1095, 400);
+  await page.waitForSelector('#topbar.show');
+  await page.click('#btnRotate');
+  await page.waitForFunction(() => document.body.classList.contains('rot270'));
+  await page.mouse.move(100, 400);
+  await page.mouse.move(5, 400);
+  await page.waitForSelector('#topbar.show');
+  await page.click('#btnRotate');
+  await page.waitForFunction(() => !document.body.className.includes('rot'));
+  const upright = await turned();
+  assert.equal(upright.inContainer, false);
+  assert.ok(upright.page > 0, 'the document scrolls the grid again');
+  assert.equal(await isOpen(page), true);
+  assert.ok(await cardInView(page, focusedTurned), 'the card last focused in view');
+  await page.keyboard.press('Escape');
+  assert.equal(await isOpen(page), false);
+  assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), 0);
   assert.deepEqual(pageProblems(page), []);
 });
 

@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  GRID, columnsFor, gridLayout, cardPosition, rowsOnScreen, drawPlan, keyMove, keepInView, scrollToShow, thumbFit, wheelDistance,
+  GRID, columnsFor, gridLayout, cardPosition, rowsOnScreen, drawPlan, keyMove, keepInView, scrollToShow, thumbFit, wheelDistance, glideStep, glideTarget,
 } from '../../ui/reader/overview/grid.js';
 import { thumbStore, bitmapBytes, THUMB_MEMORY_BOUND } from '../../ui/reader/overview/thumb-store.js';
 
@@ -144,4 +144,37 @@ test('the thumbnails kept stay within the bound, furthest from the screen given 
   assert.equal(store.size, 0);
   assert.equal(store.bytes, 0);
   assert.equal(THUMB_MEMORY_BOUND, 64 * 1024 * 1024);
+});
+
+test('a glide: slows to a stop, no faster than a screen per 150 ms; a held key keeps it two screens ahead', () => {
+  const steps = [
+    // position, target, dt, screen: next
+    [0, 800, 16, 800, 85], // the speed bound: 800 × 16 / 150
+    [700, 800, 16, 800, 741], // the approach: 100 × (1 − e^(−16/30))
+    [799, 800, 16, 800, 800], [800, 800, 16, 800, 800],
+    [0, 800, 0, 800, 8], [0, 800, -20, 800, 8], // at least a hundredth of the screen
+    [800, 0, 16, 800, 715], [0, 800, 1000, 800, 800],
+  ];
+  for (const [position, target, dt, screen, want] of steps) {
+    assert.equal(glideStep(position, target, dt, screen), want, `${position} → ${target}, ${dt} ms`);
+  }
+  // A whole glide at 60 frames/s: there within a quarter of a second, never backwards.
+  let at = 0;
+  let frames = 0;
+  while (at !== 800 && frames < 100) {
+    const next = glideStep(at, 800, 1000 / 60, 800);
+    assert.ok(next > at);
+    at = next;
+    frames += 1;
+  }
+  assert.ok(frames <= 15, `${frames} frames`);
+
+  const targets = [
+    // position, target, distance: next target
+    [0, 0, 800, 800], [0, 800, 800, 1600], [0, 1600, 800, 1600], [100, 1600, 800, 1700],
+    [1600, 800, -800, 0], [1600, 0, -800, 0], [1600, 2400, -800, 1600],
+  ];
+  for (const [position, target, distance, want] of targets) {
+    assert.equal(glideTarget(position, target, distance), want, `${position}, ${target} ${distance > 0 ? '+' : ''}${distance}`);
+  }
 });

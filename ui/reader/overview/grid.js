@@ -167,3 +167,30 @@ export function wheelDistance(deltaY, deltaMode, height) {
   if (deltaMode === 2) return deltaY * height;
   return deltaY;
 }
+
+/**
+ * One frame of a glide from `position` toward `target`, `dt` ms after the last: an approach that
+ * slows to a stop (the distance left shrinks by 1 − e^(−dt/τ)), no faster than a screen of
+ * `screen` pixels per `screenMs`. Whole pixels; at least a hundredth of a screen a frame (and
+ * one pixel) until it is there, so the end does not creep.
+ */
+export function glideStep(position, target, dt, screen, { tau = 30, screenMs = 150 } = {}) {
+  const left = target - position;
+  if (left === 0) return target;
+  const time = Math.max(0, dt);
+  const approach = Math.abs(left) * (1 - Math.exp(-time / tau));
+  const least = Math.max(1, Math.round(screen / 100));
+  const step = Math.max(least, Math.round(Math.min(approach, (screen * time) / screenMs)));
+  return Math.abs(left) <= step ? target : position + Math.sign(left) * step;
+}
+
+/**
+ * Where a glide goes after one more move of `distance` (a screen, either way): its `target`
+ * moved on, but never more than two moves ahead of `position`, so a held key scrolls at the
+ * glide's pace and stops soon after it is let go.
+ */
+export function glideTarget(position, target, distance) {
+  const next = target + distance;
+  const lead = 2 * Math.abs(distance);
+  return Math.min(position + lead, Math.max(position - lead, next));
+}

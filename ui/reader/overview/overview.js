@@ -8,7 +8,9 @@ import { showPage, focusReader } from '../view/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { isBookmarked } from '../panels/bookmarks.js';
 import { t } from '../../i18n.js';
-import { GRID, gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow, wheelDistance } from './grid.js';
+import {
+  GRID, gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow, wheelDistance, glideStep, glideTarget,
+} from './grid.js';
 import { wantThumbs, thumbFor, stopThumbs, forgetThumbs, onThumbDrawn } from './thumbs.js';
 import { noteScroll } from './thumb-pace.js';
 
@@ -16,9 +18,21 @@ import { noteScroll } from './thumb-pace.js';
 // reading position's own setter can take its place.
 const displayChosen = (page) => showPage(page);
 
+// Painting on the processor, scrolling a box of the window repaints all of it every frame;
+// scrolling the document itself moves what stays on screen and paints only the strip scrolled
+// in (a fifth of the cost a frame, bench/README.md). So upright, the open grid leaves the
+// fixed, turnable container for the document's flow and the document scrolls it (the root's
+// class `overview-scrolls-page` hides the reading area beneath, whose fixed layers would bring
+// the whole repaint back). A turned interface keeps the grid in its container, turned with
+// it, where it scrolls in its own box.
+const PAGE_SCROLL_CLASS = 'overview-scrolls-page';
+
 let box = null;
 let grid = null;
 let sizer = null;
+let home = null;
+let pageScrolls = false;
+let glide = null;
 let open = false;
 // The document the grid shows and the shape of its thumbnail box (that of the page read when
 // it opened).
@@ -34,12 +48,41 @@ const spare = [];
 
 export const isOverviewOpen = () => open;
 
+const isTurned = () => document.body.classList.contains('rot90') || document.body.classList.contains('rot270');
+
+/** What scrolls the grid: the document, or the grid's own box. */
+const scroller = () => (pageScrolls ? document.scrollingElement : grid);
+
+/** Puts the box where it scrolls best for the interface's turn; answers whether it moved. */
+function placeBox() {
+  const wanted = open && !isTurned();
+  if (wanted === pageScrolls) return false;
+  endGlide();
+  pageScrolls = wanted;
+  if (wanted) {
+    // Before the container, so that its layers above the grid (top bar, panels, boxes) paint
+    // over it.
+    document.body.prepend(box);
+  } else {
+    document.scrollingElement.scrollTop = 0;
+    home.parent.insertBefore(box, home.next);
+  }
+  document.documentElement.classList.toggle(PAGE_SCROLL_CLASS, wanted);
+  return true;
+}
+
+function onScroll() {
+  noteScroll();
+  scheduleUpdate();
+}
+
 function bind() {
   if (box) return true;
   box = $('overviewBox');
   grid = $('overviewGrid');
   sizer = grid?.querySelector('.overview-sizer') ?? null;
   if (!box || !grid || !sizer) return false;
+  home = { parent: box.parentNode, next: box.nextSibling };
   grid.addEventListener('click', (e) => {
     const card = e.target.closest?.('.overview-card');
     if (card) chooseOverviewPage(Number(card.dataset.page));
@@ -51,13 +94,21 @@ function bind() {
     e.preventDefault();
     scrollGridBy(wheelDistance(e.deltaY, e.deltaMode, layout.height));
   }, { passive: false });
-  grid.addEventListener('scroll', () => {
-    noteScroll();
-    scheduleUpdate();
+  grid.addEventListener('scroll', onScroll, { passive: true });
+  window.addEventListener('scroll', () => {
+    if (open && pageScrolls) onScroll();
   }, { passive: true });
+  // The grid's box follows the window while it scrolls itself; the document's follows it too.
   new ResizeObserver(() => {
-    if (open) relayout();
+    if (open && !pageScrolls) relayout();
   }).observe(grid);
+  window.addEventListener('resize', () => {
+    if (open && pageScrolls) relayout();
+  });
+  // The interface turned (or upright again) while the grid is open.
+  new MutationObserver(() => {
+    if (open && placeBox()) relayout();
+  }).observe(document.body, { attributes: true, attributeFilter: ['class'] });
   onThumbDrawn((page) => {
     const card = cards.get(page);
     if (card) paintThumb(card, page);
@@ -138,7 +189,7 @@ function freeCard(page, card) {
 function update({ refill = false } = {}) {
   frame = 0;
   if (!open || !layout) return;
-  const top = grid.scrollTop;
+  const top = scroller().scrollTop;
   if (top !== lastTop) {
     travel = top > lastTop ? 1 : -1;
     lastTop = top;
@@ -167,7 +218,7 @@ function scheduleUpdate() {
 }
 
 function applyLayout() {
-  layout = gridLayout({ width: grid.clientWidth, height: grid.clientHeight, count: shownDoc.numPages, aspect });
+  layout = gridLayout({ width: grid.clientWidth, height: scroller().clientHeight, count: shownDoc.numPages, aspect });
   grid.style.setProperty('--card-width', `${layout.cardWidth}px`);
   grid.style.setProperty('--thumb-height', `${layout.thumbHeight}px`);
   grid.style.setProperty('--card-height', `${layout.rowHeight - GRID.rowGap}px`);
@@ -176,8 +227,9 @@ function applyLayout() {
 
 /** Lays the grid out for its present size (a resize, a rotation), keeping the focused page in view. */
 function relayout() {
+  endGlide();
   applyLayout();
-  grid.scrollTop = scrollToShow(focusPage, grid.scrollTop, layout);
+  scroller().scrollTop = scrollToShow(focusPage, scroller().scrollTop, layout);
   update({ refill: true });
 }
 
@@ -200,11 +252,12 @@ export async function openOverview() {
   }
   open = true;
   focusPage = state.currentPage;
+  placeBox();
   box.classList.remove('closed');
   box.setAttribute('aria-hidden', 'false');
   applyLayout();
-  grid.scrollTop = scrollToShow(focusPage, 0, layout, { centre: true });
-  lastTop = grid.scrollTop;
+  scroller().scrollTop = scrollToShow(focusPage, 0, layout, { centre: true });
+  lastTop = scroller().scrollTop;
   update({ refill: true });
   focusCard(focusPage);
 }
@@ -219,6 +272,7 @@ export function closeOverview() {
   const hadFocus = box.contains(document.activeElement);
   box.classList.add('closed');
   box.setAttribute('aria-hidden', 'true');
+  placeBox();
   if (hadFocus) focusReader();
 }
 
@@ -233,22 +287,66 @@ export function chooseOverviewPage(page) {
   return displayChosen(page);
 }
 
+const clampTop = (top) => Math.min(Math.max(0, layout.scrollHeight - layout.height), Math.max(0, top));
+
+/** Scrolls the grid at once (a wheel notch: one strip); answers where it now stands. */
 function scrollGridBy(distance) {
-  const max = Math.max(0, layout.scrollHeight - layout.height);
-  grid.scrollTop = Math.min(max, Math.max(0, grid.scrollTop + distance));
+  endGlide();
+  const scrolled = scroller();
+  scrolled.scrollTop = clampTop(scrolled.scrollTop + distance);
+  return scrolled.scrollTop;
+}
+
+function endGlide() {
+  if (glide) cancelAnimationFrame(glide.frame);
+  glide = null;
+}
+
+/**
+ * A screen up or down. Where the document scrolls it glides there (grid.js's glideStep), each
+ * frame painting a strip where a jump of a whole screen repaints it all; presses during a glide
+ * move its end on. In the grid's own box, at once. Answers where the grid comes to rest.
+ */
+function pageGridBy(distance) {
+  if (!pageScrolls) return scrollGridBy(distance);
+  const scrolled = scroller();
+  const from = scrolled.scrollTop;
+  const to = clampTop(glideTarget(from, glide ? glide.to : from, distance));
+  if (glide) {
+    glide.to = to;
+    return to;
+  }
+  glide = { to, last: performance.now(), frame: 0 };
+  const step = (now) => {
+    const next = glideStep(scrolled.scrollTop, glide.to, now - glide.last, layout.height);
+    glide.last = now;
+    scrolled.scrollTop = next;
+    // A position the document cannot take (its end) ends the glide where it stopped.
+    if (scrolled.scrollTop !== glide.to && scrolled.scrollTop === next) {
+      glide.frame = requestAnimationFrame(step);
+      return;
+    }
+    glide = null;
+    // The card the focus moved to may only now exist.
+    update();
+    if (box.contains(document.activeElement) || document.activeElement === document.body) focusCard(focusPage);
+  };
+  glide.frame = requestAnimationFrame(step);
+  return to;
 }
 
 /** A grid key: the focus moves ("left", "up", "first"…), or the grid scrolls by a screen. */
 export function moveInOverview(move) {
   if (!open || !layout) return;
-  const plan = drawPlan(grid.scrollTop, layout);
+  const plan = drawPlan(glide ? glide.to : scroller().scrollTop, layout);
   const from = focusPage >= plan.visible.first && focusPage <= plan.visible.last ? focusPage : plan.visible.first;
   let target = keyMove(from, move, layout, document.documentElement.dir === 'rtl');
   if (move === 'pageUp' || move === 'pageDown') {
-    scrollGridBy(move === 'pageDown' ? layout.height : -layout.height);
-    target = keepInView(target, grid.scrollTop, layout);
+    const rest = pageGridBy(move === 'pageDown' ? layout.height : -layout.height);
+    target = keepInView(target, rest, layout);
   } else {
-    grid.scrollTop = scrollToShow(target, grid.scrollTop, layout);
+    endGlide();
+    scroller().scrollTop = scrollToShow(target, scroller().scrollTop, layout);
   }
   update();
   focusCard(target);
