@@ -41,7 +41,7 @@ try {
     console.log(`${what} (3 s, ${n ?? '-'} frames, load ${load()}):`, diff(a, b).slice(0, 8).map(([k, v]) => `${k} ${v}`).join(', '));
   };
   const none = async () => null;
-  await evaluate(`window.__f = { n: 0, on: false, loop() { const f = window.__f; if (!f.on) return; f.n += 1; if (f.step) { const g = document.getElementById('overviewGrid'); g.scrollTop = (f.n % 40) * f.step; } requestAnimationFrame(f.loop); } }; return true;`);
+  await evaluate(`window.__f = { n: 0, on: false, loop() { const f = window.__f; if (!f.on) return; f.n += 1; if (f.step) { const g = document.documentElement.classList.contains('overview-scrolls-page') ? document.scrollingElement : document.getElementById('overviewGrid'); g.scrollTop = (f.n % 40) * f.step; } requestAnimationFrame(f.loop); } }; return true;`);
   const raf = (step = 0) => async () => evaluate(`window.__f.n = 0; window.__f.step = ${step}; window.__f.on = true; requestAnimationFrame(window.__f.loop); return true;`);
   const stopRaf = async () => evaluate('window.__f.on = false; return window.__f.n;');
   await phase('reading, frame loop', raf(), stopRaf);

@@ -25,6 +25,8 @@ import { openLongManual, waitFor } from './long-manual-open.mjs';
 
 const binAt = process.argv.indexOf('--bin');
 const BIN = binAt > 0 ? process.argv[binAt + 1] : undefined;
+// --no-end leaves out paging to the end (and the memory figures), for quick comparisons.
+const TO_END = !process.argv.includes('--no-end');
 const TURNS = Number(process.argv[2]) || 10;
 // On a machine shared with other builds a turn can take seconds: the waits are long.
 const PAGES = 2415;
@@ -161,7 +163,7 @@ try {
 
   // On to the end, a screen at a time, each drawn before the next.
   let screens = 0;
-  for (;;) {
+  while (TO_END) {
     await waitFor(() => evaluate('return window.__bench.firstScreenDrawn();'), { what: 'a screen drawn' });
     const atEnd = await evaluate('const s = window.__bench.scroller(); return s.scrollTop + s.clientHeight >= s.scrollHeight - 1;');
     if (atEnd) break;

@@ -12,7 +12,7 @@ import {
   GRID, gridLayout, drawPlan, cardPosition, keyMove, keepInView, scrollToShow, wheelDistance, glideStep, glideTarget,
 } from './grid.js';
 import { wantThumbs, thumbFor, stopThumbs, forgetThumbs, onThumbDrawn } from './thumbs.js';
-import { noteScroll } from './thumb-pace.js';
+import { noteScroll, SCROLL_QUIET_MS } from './thumb-pace.js';
 
 // A page chosen in the grid is shown as a jump: the direct display, in this one call, so the
 // reading position's own setter can take its place.
@@ -71,9 +71,24 @@ function placeBox() {
   return true;
 }
 
+let hoverTimer = 0;
+// A scroll offset the grid set itself to show a page (opening, a new layout): its scroll event
+// is no scrolling, and the thumbnails' drawing need not make way for it.
+let placedTop = null;
+
 function onScroll() {
+  if (scroller().scrollTop === placedTop) {
+    placedTop = null;
+    scheduleUpdate();
+    return;
+  }
+  placedTop = null;
   noteScroll();
   scheduleUpdate();
+  // No lift under the pointer while the grid moves (styles/overview.css).
+  grid.classList.add('moving');
+  clearTimeout(hoverTimer);
+  hoverTimer = setTimeout(() => grid.classList.remove('moving'), SCROLL_QUIET_MS);
 }
 
 function bind() {
@@ -230,6 +245,7 @@ function relayout() {
   endGlide();
   applyLayout();
   scroller().scrollTop = scrollToShow(focusPage, scroller().scrollTop, layout);
+  placedTop = scroller().scrollTop;
   update({ refill: true });
 }
 
@@ -258,6 +274,7 @@ export async function openOverview() {
   applyLayout();
   scroller().scrollTop = scrollToShow(focusPage, 0, layout, { centre: true });
   lastTop = scroller().scrollTop;
+  placedTop = lastTop;
   update({ refill: true });
   focusCard(focusPage);
 }
