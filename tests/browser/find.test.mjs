@@ -108,7 +108,9 @@ test('a long document: the match on the page in front is shown before the count 
     return keptTextChars(state.pdfDoc) > 0;
   });
   await page.keyboard.press('Control+f');
-  await page.keyboard.type('lighthouse');
+  // The word at once: typed letter by letter, a loaded machine can show the mark of a shorter
+  // query ("l" matches on every page) before the word's own search begins.
+  await page.keyboard.insertText('lighthouse');
   await page.waitForFunction(() => window.__countAtMark !== null);
   assert.match(await page.evaluate(() => window.__countAtMark), /^1 \/ [12]\+$/);
   assert.equal(await indicator(page), '200 / 400');
