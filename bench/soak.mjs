@@ -9,7 +9,9 @@
 //
 //   node bench/soak.mjs [turns] [every] [--bin path]
 //       turns default 1000, every default 100; --bin picks another build's page driver
-//       (the executable that takes script lines from the bench, tests/app/page_driver.cpp)
+//       (the executable that takes script lines from the bench, tests/app/page_driver.cpp);
+//       SOAK_EXTRA_ENV='{"NAME":"value"}' adds variables to the reader's environment (which
+//       WebKit's processes inherit), for trying an allocator setting
 //
 // Nothing here is a test: nothing fails on a figure.
 import { readFileSync } from 'node:fs';
@@ -28,7 +30,7 @@ const EVERY = Number(args[1]) || 100;
 const IDLE_MS = 30000;
 const SETTLE_MS = 3000;
 const BOOT_DONE = /CONSOLE \w+ leafmere: boot done/;
-const APP_ENV = { LANG: 'en_US.UTF-8', LANGUAGE: 'en' };
+const APP_ENV = { LANG: 'en_US.UTF-8', LANGUAGE: 'en', ...(process.env.SOAK_EXTRA_ENV ? JSON.parse(process.env.SOAK_EXTRA_ENV) : {}) };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const log = (text) => process.stderr.write(`soak: ${text} (load ${loadavg()[0].toFixed(1)})\n`);
