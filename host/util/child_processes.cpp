@@ -39,6 +39,9 @@ std::optional<ProcessStat> read_stat(pid_t pid) {
   return stat;
 }
 
+// Neither a zombie (ended, not reaped) nor dead.
+bool runs(const ProcessStat& stat) { return stat.state != 'Z' && stat.state != 'X'; }
+
 bool is_pid_name(const char* name) {
   return *name != '\0' && std::all_of(name, name + std::char_traits<char>::length(name),
                                       [](unsigned char c) { return std::isdigit(c) != 0; });
@@ -54,8 +57,7 @@ std::vector<pid_t> running_children(pid_t parent, std::string_view name_prefix) 
     if (!is_pid_name(entry->d_name)) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(entry->d_name));
     const auto stat = read_stat(pid);
-    if (stat && stat->parent == parent && stat->state != 'Z' && stat->state != 'X' &&
-        std::string_view(stat->name).starts_with(name_prefix)) {
+    if (stat && stat->parent == parent && runs(*stat) && std::string_view(stat->name).starts_with(name_prefix)) {
       children.push_back(pid);
     }
   }
@@ -65,7 +67,7 @@ std::vector<pid_t> running_children(pid_t parent, std::string_view name_prefix) 
 
 bool is_running(pid_t pid) {
   const auto stat = read_stat(pid);
-  return stat && stat->state != 'Z' && stat->state != 'X';
+  return stat && runs(*stat);
 }
 
 bool await_ends(std::span<const pid_t> pids, std::chrono::milliseconds patience) {

@@ -77,14 +77,11 @@ let hoverTimer = 0;
 let placedTop = null;
 
 function onScroll() {
-  if (scroller().scrollTop === placedTop) {
-    placedTop = null;
-    scheduleUpdate();
-    return;
-  }
+  const placed = scroller().scrollTop === placedTop;
   placedTop = null;
-  noteScroll();
   scheduleUpdate();
+  if (placed) return;
+  noteScroll();
   // No lift under the pointer while the grid moves (styles/overview.css).
   grid.classList.add('moving');
   clearTimeout(hoverTimer);
